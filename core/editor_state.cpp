@@ -1,0 +1,89 @@
+#include "editor_state.h"
+
+#include "listing_generator.h"
+#include "whole_number.h"
+
+#include <utility>
+
+namespace pemra {
+
+EditorState::EditorState(EditorHooks hooks) : m_hooks(std::move(hooks))
+{
+}
+
+void EditorState::ResetEditor()
+{
+    m_codeListing.Clear();
+    m_offsetListing.Clear();
+    m_pattern.Clear();
+    RedrawPreviews();
+    m_currentOffset = 0;
+}
+
+void EditorState::SetCell(int index, bool on)
+{
+    m_pattern.SetCell(index, on);
+    RedrawPreviews();
+}
+
+void EditorState::GenerateGlyph(std::string_view name)
+{
+    if (name.empty()) {
+        ShowNotice(notices::kEmptyName);
+        return;
+    }
+    if (name == m_lastGlyphName) {
+        ShowNotice(notices::kRepeatedName);
+        return;
+    }
+    m_lastGlyphName = Text(name);
+
+    GeneratedGlyph glyph = GenerateListingLines(m_pattern, name, m_currentOffset);
+    m_offsetListing.Append(std::move(glyph.offsetLine));
+    for (Text& line : glyph.codeLines)
+        m_codeListing.Append(std::move(line));
+    m_currentOffset = glyph.nextOffset;
+    ShowCurrentOffset();
+}
+
+void EditorState::DeleteLastGlyph()
+{
+    if (m_currentOffset <= 0)
+        return;
+    // One glyph block is counted from the end, whatever the lines say.
+    for (int i = 0; i < GeneratedGlyph::kCodeLineCount && !m_codeListing.Empty(); ++i)
+        m_codeListing.RemoveAt(m_codeListing.Count() - 1);
+    if (!m_offsetListing.Empty())
+        m_offsetListing.RemoveAt(m_offsetListing.Count() - 1);
+    m_currentOffset = AdvanceOffset(m_currentOffset, -kBytesPerGlyph);
+    ShowCurrentOffset();
+    m_lastGlyphName.clear();
+}
+
+void EditorState::ApplyOffsetText(std::string_view text)
+{
+    const std::int32_t value = ParseWholeNumber(text);
+    m_currentOffset = value;
+    if (value >= kOffsetLimit)
+        ShowNotice(notices::kOffsetLimit);
+}
+
+void EditorState::ShowCurrentOffset()
+{
+    if (m_hooks.showOffset)
+        m_hooks.showOffset(m_currentOffset);
+}
+
+void EditorState::RedrawPreviews()
+{
+    if (m_hooks.redrawPreviews)
+        m_hooks.redrawPreviews();
+}
+
+void EditorState::ShowNotice(std::string_view text)
+{
+    if (m_hooks.showNotice)
+        m_hooks.showNotice(Text(text));
+}
+
+}  // namespace pemra

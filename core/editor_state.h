@@ -1,0 +1,72 @@
+#pragma once
+
+#include "glyph_pattern.h"
+#include "line_list.h"
+#include "text.h"
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace pemra {
+
+// The notices the editor gives, in Windows-1250 bytes.
+namespace notices {
+inline constexpr std::string_view kEmptyName = "Vypl\xF2" " n\xE1" "zov znaku!!!";
+inline constexpr std::string_view kRepeatedName =
+    "Tak\xFD" " n\xE1" "zov znaku u\x9E" " existuje, zme\xF2" " n\xE1" "zov!!!";
+inline constexpr std::string_view kOffsetLimit =
+    "Offset dosiahol horn\xFA" " hranicu bajtu = 255!!! Ulo\x9E" " do suboru a za\xE8" "ni od 0 offsetu!!!";
+}  // namespace notices
+
+// From this offset on the table no longer fits a byte: 260 follows a glyph that starts at 255.
+inline constexpr std::int32_t kOffsetLimit = 260;
+
+// What the editor asks of the side that drives it. showOffset must behave like the offset
+// field: when the text it writes differs from the text shown, ApplyOffsetText runs before it
+// returns; writing the same text runs nothing.
+struct EditorHooks {
+    std::function<void()> redrawPreviews;
+    std::function<void(std::int32_t offset)> showOffset;
+    std::function<void(const Text& text)> showNotice;
+};
+
+// The glyph being edited, the running table offset, the name of the last glyph generated and
+// the two listings, with the rules of the actions that change them.
+class EditorState {
+public:
+    explicit EditorState(EditorHooks hooks = {});
+
+    void SetHooks(EditorHooks hooks) { m_hooks = std::move(hooks); }
+
+    void ResetEditor();
+    void SetCell(int index, bool on);
+    void GenerateGlyph(std::string_view name);
+    void DeleteLastGlyph();
+    // Throws ConversionError for a text that is not a whole number, changing nothing.
+    void ApplyOffsetText(std::string_view text);
+
+    const GlyphPattern& Pattern() const { return m_pattern; }
+    std::int32_t CurrentOffset() const { return m_currentOffset; }
+    void SetCurrentOffset(std::int32_t offset) { m_currentOffset = offset; }
+    void ShowCurrentOffset();
+    const Text& LastGlyphName() const { return m_lastGlyphName; }
+
+    LineList& CodeListing() { return m_codeListing; }
+    LineList& OffsetListing() { return m_offsetListing; }
+    const LineList& CodeListing() const { return m_codeListing; }
+    const LineList& OffsetListing() const { return m_offsetListing; }
+
+private:
+    void RedrawPreviews();
+    void ShowNotice(std::string_view text);
+
+    EditorHooks m_hooks;
+    GlyphPattern m_pattern;
+    std::int32_t m_currentOffset = 0;
+    Text m_lastGlyphName;
+    LineList m_codeListing;
+    LineList m_offsetListing;
+};
+
+}  // namespace pemra

@@ -1,0 +1,79 @@
+#include "line_list.h"
+
+#include <utility>
+
+namespace pemra {
+
+namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
+
+}  // namespace
+
+std::vector<Text> SplitLines(std::string_view text)
+{
+    std::vector<Text> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+void LineList::Clear()
+{
+    m_lines.clear();
+    m_lastLineBroken = true;
+    if (m_observer)
+        m_observer->LinesReplaced();
+}
+
+void LineList::Append(Text line)
+{
+    m_lines.push_back(std::move(line));
+    if (m_observer)
+        m_observer->LineAppended(m_lines.back());
+}
+
+void LineList::RemoveAt(std::size_t index)
+{
+    if (index >= m_lines.size())
+        return;
+    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(index));
+    if (m_observer)
+        m_observer->LineRemoved(index);
+}
+
+void LineList::SetText(std::string_view text)
+{
+    m_lines = SplitLines(text);
+    const char last = text.empty() ? '\n' : text.back();
+    m_lastLineBroken = last == '\r' || last == '\n';
+    if (m_observer)
+        m_observer->LinesReplaced();
+}
+
+Text LineList::GetText() const
+{
+    std::size_t size = 0;
+    for (const Text& line : m_lines)
+        size += line.size() + kLineBreak.size();
+    Text text;
+    text.reserve(size);
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        text += m_lines[i];
+        if (m_lastLineBroken || i + 1 < m_lines.size())
+            text += kLineBreak;
+    }
+    return text;
+}
+
+}  // namespace pemra

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "text.h"
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace pemra {
+
+// Told of every change of a LineList, so that a view can follow it line by line
+// instead of being rebuilt from the whole text.
+class LineListObserver {
+public:
+    virtual ~LineListObserver() = default;
+    virtual void LineAppended(const Text& line) = 0;
+    virtual void LineRemoved(std::size_t index) = 0;
+    virtual void LinesReplaced() = 0;
+};
+
+// An ordered list of 8-bit text lines; the code listing and the offset listing are two of them.
+//
+// Its text form ends every line with CR LF. Reading a text splits it at CR LF, a lone CR or a
+// lone LF, and a break at the very end adds no empty line. A list read from a text whose last
+// line had no break keeps that ending: its text form again leaves the last line unbroken, also
+// after more lines were appended (they are joined to it with CR LF).
+class LineList {
+public:
+    void Clear();
+    void Append(Text line);
+    void RemoveAt(std::size_t index);  // an index past the end removes nothing
+    std::size_t Count() const { return m_lines.size(); }
+    const Text& Get(std::size_t index) const { return m_lines.at(index); }
+    bool Empty() const { return m_lines.empty(); }
+
+    void SetText(std::string_view text);
+    Text GetText() const;
+    bool LastLineBroken() const { return m_lastLineBroken; }
+
+    void SetObserver(LineListObserver* observer) { m_observer = observer; }
+
+private:
+    std::vector<Text> m_lines;
+    bool m_lastLineBroken = true;
+    LineListObserver* m_observer = nullptr;
+};
+
+// Splits a text at CR LF, lone CR and lone LF; a break at the very end adds no empty line.
+std::vector<Text> SplitLines(std::string_view text);
+
+}  // namespace pemra

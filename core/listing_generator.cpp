@@ -1,0 +1,76 @@
+#include "listing_generator.h"
+
+#include <cstdio>
+
+namespace pemra {
+
+namespace {
+
+Text Decimal(std::int32_t value)
+{
+    return std::to_string(value);
+}
+
+// The offset as an unsigned 32-bit number, at least two uppercase digits: 0A, FF, 100, FFFFFFFB.
+Text OffsetHex(std::int32_t value)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned>(static_cast<std::uint32_t>(value)));
+    return digits;
+}
+
+Text ByteHex(std::uint8_t byte)
+{
+    return {NibbleToHexChar(byte >> 4u), NibbleToHexChar(byte & 0x0Fu)};
+}
+
+// Bit 7 down to bit 0, with a space between the two halves: 0x7E gives "0111 1110".
+Text BitText(std::uint8_t byte)
+{
+    Text bits;
+    for (int bit = 7; bit >= 0; --bit) {
+        bits += ((byte >> bit) & 1u) ? '1' : '0';
+        if (bit == 4)
+            bits += ' ';
+    }
+    return bits;
+}
+
+}  // namespace
+
+std::int32_t AdvanceOffset(std::int32_t offset, std::int32_t step)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(offset) + static_cast<std::uint32_t>(step));
+}
+
+char NibbleToHexChar(unsigned nibble)
+{
+    return nibble >= 10 ? static_cast<char>(nibble + 55) : static_cast<char>('0' + nibble);
+}
+
+GeneratedGlyph GenerateListingLines(const GlyphPattern& pattern, std::string_view name,
+                                    std::int32_t startOffset)
+{
+    GeneratedGlyph glyph;
+    glyph.offsetLine = "OFFSET_";
+    glyph.offsetLine += name;
+    glyph.offsetLine += "   EQU   0x" + OffsetHex(startOffset) + "  ;" + Decimal(startOffset);
+
+    Text& header = glyph.codeLines[0];
+    header = " ;znak ";
+    header += name;
+    header += "   offset = " + Decimal(startOffset);
+
+    std::int32_t offset = startOffset;
+    for (int column = 0; column < GlyphPattern::kColumns; ++column) {
+        const std::uint8_t byte = pattern.ColumnByte(column);
+        glyph.codeLines[static_cast<std::size_t>(1 + column)] =
+            "        RETLW 0x" + ByteHex(byte) + "  ;" + Decimal(offset) + "  " + BitText(byte);
+        offset = AdvanceOffset(offset, 1);
+    }
+    glyph.codeLines[6] = " ";
+    glyph.nextOffset = offset;
+    return glyph;
+}
+
+}  // namespace pemra

@@ -1,0 +1,88 @@
+#include "editor_state.h"
+#include "gpasm_runner.h"
+#include "test_patterns.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace pemra {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Glyph {
+    std::string name;
+    GlyphPattern pattern;
+};
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+class AssemblerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("pemra-gpasm-" + std::to_string(::getpid()) + "-" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path dir;
+};
+
+TEST_F(AssemblerTest, GeneratedListingsAssembleIntoTheGlyphTable)
+{
+    const std::vector<Glyph> glyphs = {
+        {"A", test::LetterA()},
+        {"DOT", test::PatternOf({39})},
+        {"FULL", test::AllCellsOn()},
+        {"TOP_LEFT", test::PatternOf({0, 8, 16})},
+    };
+    EditorState state;
+    state.ResetEditor();
+    for (const Glyph& glyph : glyphs) {
+        for (int cell = 0; cell < GlyphPattern::kCells; ++cell)
+            state.SetCell(cell, glyph.pattern.Cell(cell));
+        state.GenerateGlyph(glyph.name);
+    }
+    ASSERT_EQ(state.CurrentOffset(), 20);
+
+    WriteFile(dir / "font.kod", state.CodeListing().GetText());
+    WriteFile(dir / "font.kod.off", state.OffsetListing().GetText());
+    WriteFile(dir / "main.asm", test::ComputedJumpProgram("font.kod.off", "font.kod"));
+    ASSERT_NE(state.CodeListing().GetText().find("\r\n"), std::string::npos);
+
+    const test::AssembledProgram program = test::AssembleWithGpasm(dir);
+    ASSERT_EQ(program.exitCode, 0) << program.messages;
+    EXPECT_EQ(program.messages.find("Warning"), std::string::npos) << program.messages;
+
+    std::uint32_t start = 0;
+    for (const Glyph& glyph : glyphs) {
+        ASSERT_TRUE(program.symbols.count("OFFSET_" + glyph.name)) << glyph.name;
+        EXPECT_EQ(program.symbols.at("OFFSET_" + glyph.name), start) << glyph.name;
+        for (int column = 0; column < 5; ++column) {
+            const std::uint32_t address = test::kTableStart + start + static_cast<std::uint32_t>(column);
+            ASSERT_TRUE(program.words.count(address)) << glyph.name << " column " << column;
+            // RETLW k is 11 01xx kkkk kkkk.
+            EXPECT_EQ(program.words.at(address), 0x3400 | glyph.pattern.ColumnByte(column))
+                << glyph.name << " column " << column;
+        }
+        start += 5;
+    }
+    // Nothing but the table lies between the jump and the code after it.
+    EXPECT_EQ(program.symbols.at("start"), test::kTableStart + 20);
+}
+
+}  // namespace
+}  // namespace pemra

@@ -1,0 +1,126 @@
+#include "line_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pemra {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines LinesOf(const LineList& list)
+{
+    Lines lines;
+    for (std::size_t i = 0; i < list.Count(); ++i)
+        lines.push_back(list.Get(i));
+    return lines;
+}
+
+struct SplitCase {
+    std::string text;
+    Lines lines;
+    std::string textForm;  // what the list gives back after reading the text
+};
+
+TEST(LineListTest, ReadingSplitsAtEveryKindOfBreak)
+{
+    const SplitCase cases[] = {
+        {"", {}, ""},
+        {"a", {"a"}, "a"},
+        {"a\r\n", {"a"}, "a\r\n"},
+        {"a\n", {"a"}, "a\r\n"},
+        {"a\r", {"a"}, "a\r\n"},
+        {"a\r\nb", {"a", "b"}, "a\r\nb"},
+        {"a\rb\nc\r\nd\r\n", {"a", "b", "c", "d"}, "a\r\nb\r\nc\r\nd\r\n"},
+        {"a\n\rb", {"a", "", "b"}, "a\r\n\r\nb"},
+        {"\r\n", {""}, "\r\n"},
+        {"a\r\n\r\n", {"a", ""}, "a\r\n\r\n"},
+        {"\r\r", {"", ""}, "\r\n\r\n"},
+        {" \r\n \r\n", {" ", " "}, " \r\n \r\n"},
+    };
+    for (const SplitCase& c : cases) {
+        LineList list;
+        list.Append("old");
+        list.SetText(c.text);
+        EXPECT_EQ(LinesOf(list), c.lines) << testing::PrintToString(c.text);
+        EXPECT_EQ(list.GetText(), c.textForm) << testing::PrintToString(c.text);
+    }
+}
+
+TEST(LineListTest, TextFormEndsEveryAppendedLineWithCrLf)
+{
+    LineList list;
+    EXPECT_EQ(list.GetText(), "");
+    list.Append("first");
+    list.Append("");
+    list.Append(" ");
+    EXPECT_EQ(list.GetText(), "first\r\n\r\n \r\n");
+}
+
+TEST(LineListTest, AnUnbrokenLastLineStaysUnbrokenAfterAppending)
+{
+    LineList list;
+    list.SetText("x\r\ny");
+    list.Append("z");
+    EXPECT_EQ(LinesOf(list), (Lines{"x", "y", "z"}));
+    EXPECT_EQ(list.GetText(), "x\r\ny\r\nz");
+
+    list.Clear();
+    list.Append("w");
+    EXPECT_EQ(list.GetText(), "w\r\n");
+}
+
+TEST(LineListTest, RemoveAtTakesOneLineAndIgnoresIndicesPastTheEnd)
+{
+    LineList list;
+    list.SetText("a\r\nb\r\nc\r\n");
+    list.RemoveAt(1);
+    EXPECT_EQ(LinesOf(list), (Lines{"a", "c"}));
+    list.RemoveAt(2);
+    EXPECT_EQ(LinesOf(list), (Lines{"a", "c"}));
+    list.RemoveAt(1);
+    list.RemoveAt(0);
+    list.RemoveAt(0);
+    EXPECT_TRUE(list.Empty());
+    EXPECT_EQ(list.GetText(), "");
+}
+
+TEST(LineListTest, EveryByteButTheBreaksSurvivesReadingAndWriting)
+{
+    std::string text;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (byte != '\r' && byte != '\n')
+            text += static_cast<char>(byte);
+    }
+    text += "\r\n";
+    LineList list;
+    list.SetText(text);
+    ASSERT_EQ(list.Count(), 1u);
+    EXPECT_EQ(list.Get(0).size(), 254u);
+    EXPECT_EQ(list.GetText(), text);
+}
+
+struct RecordingObserver : LineListObserver {
+    void LineAppended(const Text& line) override { events.push_back("append " + line); }
+    void LineRemoved(std::size_t index) override { events.push_back("remove " + std::to_string(index)); }
+    void LinesReplaced() override { events.push_back("replace"); }
+    std::vector<std::string> events;
+};
+
+TEST(LineListTest, TheObserverHearsOfEveryChange)
+{
+    LineList list;
+    RecordingObserver observer;
+    list.SetObserver(&observer);
+    list.Append("a");
+    list.SetText("b\r\nc");
+    list.RemoveAt(1);
+    list.RemoveAt(5);
+    list.Clear();
+    EXPECT_EQ(observer.events, (Lines{"append a", "replace", "remove 1", "replace"}));
+}
+
+}  // namespace
+}  // namespace pemra

@@ -1,0 +1,115 @@
+#include "listing_generator.h"
+#include "test_patterns.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <limits>
+#include <string>
+
+namespace pemra {
+namespace {
+
+using CodeLines = std::array<std::string, 7>;
+
+CodeLines CodeLinesOf(const GeneratedGlyph& glyph)
+{
+    CodeLines lines;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        lines[i] = glyph.codeLines[i];
+    return lines;
+}
+
+TEST(ListingGeneratorTest, WorkedExampleLetterAAtOffsetZero)
+{
+    const GeneratedGlyph glyph = GenerateListingLines(test::LetterA(), "A", 0);
+    EXPECT_EQ(glyph.offsetLine, "OFFSET_A   EQU   0x00  ;0");
+    EXPECT_EQ(CodeLinesOf(glyph), (CodeLines{
+                                      " ;znak A   offset = 0",
+                                      "        RETLW 0x7E  ;0  0111 1110",
+                                      "        RETLW 0x11  ;1  0001 0001",
+                                      "        RETLW 0x11  ;2  0001 0001",
+                                      "        RETLW 0x11  ;3  0001 0001",
+                                      "        RETLW 0x7E  ;4  0111 1110",
+                                      " ",
+                                  }));
+    EXPECT_EQ(glyph.nextOffset, 5);
+}
+
+struct OffsetCase {
+    std::int32_t start;
+    std::string offsetLine;
+    std::string header;
+    std::array<std::string, 5> dataOffsets;  // the decimal after each data line's ";"
+    std::int32_t next;
+};
+
+TEST(ListingGeneratorTest, OffsetsAreWrittenInBothForms)
+{
+    const OffsetCase cases[] = {
+        {10, "OFFSET_A   EQU   0x0A  ;10", " ;znak A   offset = 10", {"10", "11", "12", "13", "14"}, 15},
+        {255, "OFFSET_A   EQU   0xFF  ;255", " ;znak A   offset = 255", {"255", "256", "257", "258", "259"}, 260},
+        {256, "OFFSET_A   EQU   0x100  ;256", " ;znak A   offset = 256", {"256", "257", "258", "259", "260"}, 261},
+        {-5, "OFFSET_A   EQU   0xFFFFFFFB  ;-5", " ;znak A   offset = -5", {"-5", "-4", "-3", "-2", "-1"}, 0},
+        {2147483646, "OFFSET_A   EQU   0x7FFFFFFE  ;2147483646", " ;znak A   offset = 2147483646",
+         {"2147483646", "2147483647", "-2147483648", "-2147483647", "-2147483646"}, -2147483645},
+    };
+    for (const OffsetCase& c : cases) {
+        const GeneratedGlyph glyph = GenerateListingLines(test::LetterA(), "A", c.start);
+        EXPECT_EQ(glyph.offsetLine, c.offsetLine);
+        EXPECT_EQ(glyph.codeLines[0], c.header);
+        for (std::size_t column = 0; column < 5; ++column) {
+            const std::string& line = glyph.codeLines[1 + column];
+            const std::string expectedTail = ";" + c.dataOffsets[column] + "  ";
+            EXPECT_EQ(line.substr(20, expectedTail.size()), expectedTail) << c.start << ": " << line;
+        }
+        EXPECT_EQ(glyph.nextOffset, c.next) << c.start;
+    }
+}
+
+TEST(ListingGeneratorTest, DataLinesForAllCellsOffAndAllOn)
+{
+    const GeneratedGlyph off = GenerateListingLines(GlyphPattern{}, "sp", 0);
+    const GeneratedGlyph on = GenerateListingLines(test::AllCellsOn(), "blk", 5);
+    for (int column = 0; column < 5; ++column) {
+        EXPECT_EQ(off.codeLines[static_cast<std::size_t>(1 + column)],
+                  "        RETLW 0x00  ;" + std::to_string(column) + "  0000 0000");
+        EXPECT_EQ(on.codeLines[static_cast<std::size_t>(1 + column)],
+                  "        RETLW 0xFF  ;" + std::to_string(5 + column) + "  1111 1111");
+    }
+}
+
+TEST(ListingGeneratorTest, HexadecimalDigitsAreUppercase)
+{
+    // Column bytes 0xAB, 0xCD, 0xEF, 0x0A, 0xF0.
+    GlyphPattern pattern;
+    const std::uint8_t bytes[] = {0xAB, 0xCD, 0xEF, 0x0A, 0xF0};
+    for (int column = 0; column < 5; ++column)
+        for (int row = 0; row < 8; ++row)
+            pattern.SetCell(column * 8 + row, (bytes[column] >> row) & 1);
+    const GeneratedGlyph glyph = GenerateListingLines(pattern, "hex", 0xABC);
+    EXPECT_EQ(glyph.offsetLine, "OFFSET_hex   EQU   0xABC  ;2748");
+    EXPECT_EQ(glyph.codeLines[1], "        RETLW 0xAB  ;2748  1010 1011");
+    EXPECT_EQ(glyph.codeLines[2], "        RETLW 0xCD  ;2749  1100 1101");
+    EXPECT_EQ(glyph.codeLines[3], "        RETLW 0xEF  ;2750  1110 1111");
+    EXPECT_EQ(glyph.codeLines[4], "        RETLW 0x0A  ;2751  0000 1010");
+    EXPECT_EQ(glyph.codeLines[5], "        RETLW 0xF0  ;2752  1111 0000");
+}
+
+TEST(ListingGeneratorTest, TheNameIsCopiedVerbatim)
+{
+    const std::string name = " a;b \xE8\x9E ";
+    const GeneratedGlyph glyph = GenerateListingLines(GlyphPattern{}, name, 0);
+    EXPECT_EQ(glyph.offsetLine, "OFFSET_" + name + "   EQU   0x00  ;0");
+    EXPECT_EQ(glyph.codeLines[0], " ;znak " + name + "   offset = 0");
+}
+
+TEST(ListingGeneratorTest, NibbleToHexCharGivesUppercaseDigits)
+{
+    const std::string digits = "0123456789ABCDEF";
+    for (unsigned nibble = 0; nibble < 16; ++nibble)
+        EXPECT_EQ(NibbleToHexChar(nibble), digits[nibble]) << nibble;
+}
+
+}  // namespace
+}  // namespace pemra
