@@ -1,0 +1,248 @@
+#include "Upemraznak.h"
+
+#include "cp1250.h"
+#include "glyph_previews.h"
+#include "listing_view.h"
+#include "message_boxes.h"
+#include "whole_number.h"
+#include "window_icon.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include <limits>
+
+namespace pemra {
+
+namespace {
+
+constexpr QSize kClientSize(745, 328);
+
+const char kUnencodableName[] = "Názov znaku obsahuje znak, ktorý sa nedá zapísať v kódovaní Windows-1250!!!";
+
+QFont SansSerif(int pixelSize)
+{
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+template <typename Widget>
+Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+}  // namespace
+
+TFormZnak::TFormZnak(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName("FormZnak");
+    setWindowTitle("Pemra Editor Znakov");
+    setWindowIcon(MakeWindowIcon());
+    setFixedSize(kClientSize);
+    setFont(SansSerif(11));
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+
+    m_state.SetHooks({
+        [this] { RedrawPreviews(); },
+        [this](std::int32_t offset) { ShowOffset(offset); },
+        [](const Text& text) { ShowNotice(DecodeCp1250(text)); },
+    });
+
+    CreateControls();
+    ConnectHandlers();
+    SetFocusOrder();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+}
+
+TFormZnak::~TFormZnak() = default;
+
+void TFormZnak::CreateControls()
+{
+    Label2 = Place(new QLabel("Radi:", this), "Label2", 8, 20, 33, 16);
+    Label2->setFont(SansSerif(13));
+    Edit_znak = Place(new QLineEdit(this), "Edit_znak", 48, 16, 57, 21);
+    Edit_znak->setMaxLength(std::numeric_limits<int>::max());
+    Label1 = Place(new QLabel("Offset:", this), "Label1", 112, 20, 31, 13);
+    Edit_offset = Place(new QLineEdit("0", this), "Edit_offset", 152, 16, 57, 21);
+
+    for (int n = 1; n <= GlyphPattern::kCells; ++n) {
+        const int cell = n - 1;
+        const QByteArray name = "CheckBox" + QByteArray::number(n);
+        CheckBoxes[static_cast<std::size_t>(cell)] =
+            Place(new QCheckBox(this), name.constData(), 24 + 16 * (cell / 8), 48 + 16 * (cell % 8), 17, 17);
+    }
+
+    Button_vycisti = Place(new QPushButton(QString::fromUtf8("Vyčisti pole"), this), "Button_vycisti", 136, 48, 73, 25);
+    Button_generuj = Place(new QPushButton("Generuj", this), "Button_generuj", 136, 88, 75, 25);
+    Button_zmaz = Place(new QPushButton(QString::fromUtf8("Zmaž"), this), "Button_zmaz", 136, 120, 75, 25);
+    Button_do_suboru =
+        Place(new QPushButton(QString::fromUtf8("Ulož do súboru"), this), "Button_do_suboru", 128, 160, 91, 25);
+    Button_zo_suboru =
+        Place(new QPushButton(QString::fromUtf8("Načítaj zo súboru"), this), "Button_zo_suboru", 128, 192, 91, 25);
+
+    ImageVelky = Place(new PreviewImage(QSize(80, 128), this), "ImageVelky", 24, 192, 80, 128);
+    ImageMaly = Place(new PreviewImage(QSize(20, 32), this), "ImageMaly", 160, 248, 20, 32);
+
+    MemoKod = Place(new ListingView(m_state.CodeListing(), ListingView::Wrap::Lines, this), "MemoKod", 232, 8, 249, 313);
+    MemoOffset =
+        Place(new ListingView(m_state.OffsetListing(), ListingView::Wrap::None, this), "MemoOffset", 488, 7, 257, 313);
+    MemoKod->setFont(SansSerif(13));
+    MemoOffset->setFont(SansSerif(13));
+}
+
+void TFormZnak::ConnectHandlers()
+{
+    for (int n = 1; n <= GlyphPattern::kCells; ++n) {
+        // toggled also fires when the program changes the state, as "Vyčisti pole" relies on.
+        connect(CheckBoxes[static_cast<std::size_t>(n - 1)], &QCheckBox::toggled, this,
+                [this, n](bool checked) { CheckBoxClick(n, checked); });
+    }
+    connect(Button_generuj, &QPushButton::clicked, this, &TFormZnak::Button_generujClick);
+    connect(Button_zmaz, &QPushButton::clicked, this, &TFormZnak::Button_zmazClick);
+    connect(Button_vycisti, &QPushButton::clicked, this, &TFormZnak::Button_vycistiClick);
+    // textChanged fires for typing and for setText, but only when the text really changes.
+    connect(Edit_offset, &QLineEdit::textChanged, this, &TFormZnak::Edit_offsetChange);
+}
+
+void TFormZnak::SetFocusOrder()
+{
+    QWidget* order[] = {Button_generuj, MemoKod, Button_zmaz, Button_do_suboru, Button_zo_suboru,
+                        Edit_offset, Edit_znak, MemoOffset, Button_vycisti};
+    QWidget* previous = CheckBoxes[0];
+    for (std::size_t i = 1; i < CheckBoxes.size(); ++i) {
+        setTabOrder(previous, CheckBoxes[i]);
+        previous = CheckBoxes[i];
+    }
+    for (QWidget* widget : order) {
+        setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+template <typename Handler>
+void TFormZnak::RunHandler(Handler&& handler)
+{
+    try {
+        handler();
+    } catch (const ConversionError& error) {
+        ShowErrorBox(DecodeCp1250(error.what()));
+    } catch (const std::exception& error) {
+        ShowErrorBox(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void TFormZnak::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TFormZnak::closeEvent(QCloseEvent* event)
+{
+    if (HasUnsavedGlyphs() && !AskCloseWithoutSaving()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void TFormZnak::FormShow()
+{
+    RunHandler([this] {
+        m_state.ResetEditor();
+        MarkListingsSaved();
+    });
+}
+
+void TFormZnak::CheckBoxClick(int number, bool checked)
+{
+    RunHandler([&] { m_state.SetCell(number - 1, checked); });
+}
+
+void TFormZnak::Button_generujClick()
+{
+    RunHandler([this] {
+        const std::optional<Text> name = EncodeCp1250(Edit_znak->text());
+        if (!name) {
+            ShowNotice(QString::fromUtf8(kUnencodableName));
+            return;
+        }
+        m_state.GenerateGlyph(*name);
+    });
+}
+
+void TFormZnak::Button_zmazClick()
+{
+    RunHandler([this] { m_state.DeleteLastGlyph(); });
+}
+
+void TFormZnak::Button_vycistiClick()
+{
+    RunHandler([this] {
+        for (QCheckBox* box : CheckBoxes)
+            box->setChecked(false);
+    });
+}
+
+void TFormZnak::Edit_offsetChange(const QString& text)
+{
+    RunHandler([&] {
+        const std::optional<Text> bytes = EncodeCp1250(text);
+        if (!bytes) {
+            // Not a number in any case; name the text as the user sees it.
+            ShowErrorBox(QString::fromUtf8(NotAnIntegerMessage(text.toStdString())));
+            return;
+        }
+        m_state.ApplyOffsetText(*bytes);
+    });
+}
+
+void TFormZnak::RedrawPreviews()
+{
+    PaintLargePreview(ImageVelky->Picture(), m_state.Pattern());
+    PaintSmallPreview(ImageMaly->Picture(), m_state.Pattern());
+    ImageVelky->update();
+    ImageMaly->update();
+}
+
+void TFormZnak::ShowOffset(std::int32_t offset)
+{
+    Edit_offset->setText(QString::number(offset));
+}
+
+void TFormZnak::MarkListingsSaved()
+{
+    m_savedCodeChanges = MemoKod->ChangeCount();
+    m_savedOffsetChanges = MemoOffset->ChangeCount();
+}
+
+bool TFormZnak::HasUnsavedGlyphs() const
+{
+    const bool changed =
+        MemoKod->ChangeCount() != m_savedCodeChanges || MemoOffset->ChangeCount() != m_savedOffsetChanges;
+    const bool empty = MemoKod->Listing().Empty() && MemoOffset->Listing().Empty();
+    return changed && !empty;
+}
+
+}  // namespace pemra

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "editor_state.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace pemra {
+
+class ListingView;
+class PreviewImage;
+
+// The editor's one window: the name and offset fields, the 5 x 8 grid of cell check boxes,
+// the command buttons, the two previews and the two listing views.
+class TFormZnak : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TFormZnak(QWidget* parent = nullptr);
+    ~TFormZnak() override;
+
+    // True while the listings hold glyphs that were never saved or loaded.
+    bool HasUnsavedGlyphs() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();
+    void ConnectHandlers();
+    void SetFocusOrder();
+
+    void FormShow();
+    void CheckBoxClick(int number, bool checked);
+    void Button_generujClick();
+    void Button_zmazClick();
+    void Button_vycistiClick();
+    void Edit_offsetChange(const QString& text);
+
+    void RedrawPreviews();
+    void ShowOffset(std::int32_t offset);
+    void MarkListingsSaved();
+
+    // Runs one event handler; a failure inside it stops it and ends in the error box.
+    template <typename Handler>
+    void RunHandler(Handler&& handler);
+
+    EditorState m_state;
+    bool m_shown = false;
+    unsigned long long m_savedCodeChanges = 0;
+    unsigned long long m_savedOffsetChanges = 0;
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* Edit_znak = nullptr;
+    QLineEdit* Edit_offset = nullptr;
+    std::array<QCheckBox*, GlyphPattern::kCells> CheckBoxes{};
+    QPushButton* Button_vycisti = nullptr;
+    QPushButton* Button_generuj = nullptr;
+    QPushButton* Button_zmaz = nullptr;
+    QPushButton* Button_do_suboru = nullptr;
+    QPushButton* Button_zo_suboru = nullptr;
+    PreviewImage* ImageVelky = nullptr;
+    PreviewImage* ImageMaly = nullptr;
+    ListingView* MemoKod = nullptr;
+    ListingView* MemoOffset = nullptr;
+};
+
+}  // namespace pemra

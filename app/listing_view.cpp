@@ -1,0 +1,78 @@
+#include "listing_view.h"
+
+#include "cp1250.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace pemra {
+
+ListingView::ListingView(LineList& listing, Wrap wrap, QWidget* parent)
+    : QPlainTextEdit(parent), m_listing(listing)
+{
+    setReadOnly(true);
+    // Read-only, but the code is there to be selected and copied into firmware sources.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFocusPolicy(Qt::StrongFocus);
+    setTabChangesFocus(true);
+    setUndoRedoEnabled(false);
+    setLineWrapMode(wrap == Wrap::Lines ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(wrap == Wrap::Lines ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    m_listing.SetObserver(this);
+    LinesReplaced();
+}
+
+ListingView::~ListingView()
+{
+    m_listing.SetObserver(nullptr);
+}
+
+void ListingView::LineAppended(const Text& line)
+{
+    ++m_changeCount;
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    if (m_shownLines > 0)
+        cursor.insertBlock();
+    cursor.insertText(DecodeCp1250ForDisplay(line));
+    ++m_shownLines;
+}
+
+void ListingView::LineRemoved(std::size_t index)
+{
+    ++m_changeCount;
+    if (m_shownLines <= 1) {
+        document()->clear();
+        m_shownLines = 0;
+        return;
+    }
+    const QTextBlock block = document()->findBlockByNumber(static_cast<int>(index));
+    QTextCursor cursor(document());
+    if (index + 1 == m_shownLines) {
+        // The last line goes with the break before it.
+        cursor.setPosition(block.position() - 1);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    } else {
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.next().position(), QTextCursor::KeepAnchor);
+    }
+    cursor.removeSelectedText();
+    --m_shownLines;
+}
+
+void ListingView::LinesReplaced()
+{
+    ++m_changeCount;
+    QString text;
+    for (std::size_t i = 0; i < m_listing.Count(); ++i) {
+        if (i > 0)
+            text += QChar::LineFeed;
+        text += DecodeCp1250ForDisplay(m_listing.Get(i));
+    }
+    setPlainText(text);
+    m_shownLines = m_listing.Count();
+}
+
+}  // namespace pemra

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "line_list.h"
+
+#include <QPlainTextEdit>
+
+namespace pemra {
+
+// A read-only view of a listing. The listing's bytes stay in the LineList; the view follows
+// each appended or removed line, so a long listing is never rebuilt for a small change.
+class ListingView : public QPlainTextEdit, private LineListObserver {
+public:
+    enum class Wrap { Lines, None };
+
+    ListingView(LineList& listing, Wrap wrap, QWidget* parent);
+    ~ListingView() override;
+
+    const LineList& Listing() const { return m_listing; }
+    // Rises with every change of the listing; saving remembers it to tell unsaved work.
+    unsigned long long ChangeCount() const { return m_changeCount; }
+
+private:
+    void LineAppended(const Text& line) override;
+    void LineRemoved(std::size_t index) override;
+    void LinesReplaced() override;
+
+    LineList& m_listing;
+    std::size_t m_shownLines = 0;
+    unsigned long long m_changeCount = 0;
+};
+
+}  // namespace pemra

@@ -1,0 +1,64 @@
+#include "message_boxes.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace pemra {
+
+namespace {
+
+QString Title()
+{
+    return QCoreApplication::applicationName();
+}
+
+// Without a parent a dialog is centred on the screen rather than on the window.
+void ShowModalBox(QMessageBox::Icon icon, const QString& text)
+{
+    QMessageBox box(icon, Title(), text, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+}  // namespace
+
+void InitialiseApplication()
+{
+    // Set as the application's name, not its display name: Qt would append a display name
+    // to the window's own caption.
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+}
+
+void ShowNotice(const QString& text)
+{
+    ShowModalBox(QMessageBox::NoIcon, text);
+}
+
+QString ErrorBoxText(const QString& text)
+{
+    if (!text.isEmpty() && text.back() > QLatin1Char('.'))
+        return text + QLatin1Char('.');
+    return text;
+}
+
+void ShowErrorBox(const QString& text)
+{
+    ShowModalBox(QMessageBox::Critical, ErrorBoxText(text));
+}
+
+bool AskCloseWithoutSaving()
+{
+    QMessageBox box(QMessageBox::Warning, Title(),
+                    QString::fromUtf8("Vygenerované znaky ešte nie sú uložené do súboru. "
+                                      "Zavrieť editor bez uloženia?"));
+    QPushButton* close = box.addButton(QString::fromUtf8("Zavrieť bez uloženia"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(QString::fromUtf8("Nezatvárať"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    return box.clickedButton() == close;
+}
+
+}  // namespace pemra

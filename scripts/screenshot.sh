@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the editor and saves docs/screenshot.png: the window under a virtual X display,
+# with a glyph drawn and two glyphs generated into the listings.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh xvfb xauth
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo > build-release.log
+cmake --build build/release -j "$(nproc)" --target window_screenshot
+mkdir -p docs
+xvfb-run -a -s "-screen 0 1024x768x24" build/release/tests/window_screenshot docs/screenshot.png
+echo "wrote docs/screenshot.png"

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Upemraznak.h"
+#include "glyph_pattern.h"
+#include "glyph_previews.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace pemra::test {
+
+// A fresh editor window per test, driven through its real widgets.
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    template <typename Widget>
+    Widget* Find(const char* name) const
+    {
+        auto* widget = window->findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    QCheckBox* CellBox(int cell) const;
+    void ClickCell(int cell);
+    void Click(const char* buttonName);
+    void DrawPattern(const GlyphPattern& pattern);  // clicks every box whose state differs
+    void TypeInto(const char* editName, const QString& text);  // replaces the field's text
+    QStringList ViewLines(const char* viewName) const;
+    QString OffsetField() const;
+    const QImage& LargePreview() const;
+    const QImage& SmallPreview() const;
+
+    std::unique_ptr<TFormZnak> window;
+};
+
+}  // namespace pemra::test

@@ -1,0 +1,76 @@
+// Draws a glyph in the real window, generates a few glyphs and saves a picture of the window
+// as the screen shows it. Run under a display (scripts/screenshot.sh uses xvfb-run).
+#include "Upemraznak.h"
+#include "message_boxes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kLetterA[8] = {".###.", "#...#", "#...#", "#...#", "#####", "#...#", "#...#", "....."};
+constexpr const char* kLetterH[8] = {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#", "....."};
+
+void ClickCell(QWidget& window, int cell)
+{
+    auto* box = window.findChild<QCheckBox*>(QString("CheckBox%1").arg(cell + 1));
+    QStyleOptionButton option;
+    option.initFrom(box);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier,
+                      box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
+}
+
+void Draw(QWidget& window, const char* const rows[8])
+{
+    window.findChild<QPushButton*>("Button_vycisti")->click();
+    for (int column = 0; column < 5; ++column)
+        for (int row = 0; row < 8; ++row)
+            if (rows[row][column] == '#')
+                ClickCell(window, column * 8 + row);
+}
+
+void Generate(QWidget& window, const QString& name)
+{
+    auto* edit = window.findChild<QLineEdit*>("Edit_znak");
+    edit->selectAll();
+    QTest::keyClicks(edit, name);
+    QTest::mouseClick(window.findChild<QPushButton*>("Button_generuj"), Qt::LeftButton);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s PICTURE.png\n", argv[0]);
+        return 2;
+    }
+    QApplication application(argc, argv);
+    pemra::InitialiseApplication();
+    pemra::TFormZnak window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+
+    Draw(window, kLetterH);
+    Generate(window, "H");
+    Draw(window, kLetterA);
+    Generate(window, "A");
+    QTest::qWait(300);
+
+    const QPixmap picture = window.screen()->grabWindow(window.winId());
+    if (!picture.save(QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    std::printf("window caption: %s\n", qPrintable(window.windowTitle()));
+    return 0;
+}
