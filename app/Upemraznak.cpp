@@ -2,6 +2,7 @@
 
 #include "cp1250.h"
 #include "glyph_previews.h"
+#include "listing_files.h"
 #include "listing_view.h"
 #include "message_boxes.h"
 #include "whole_number.h"
@@ -9,6 +10,10 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +30,24 @@ namespace {
 constexpr QSize kClientSize(745, 328);
 
 const char kUnencodableName[] = "Názov znaku obsahuje znak, ktorý sa nedá zapísať v kódovaní Windows-1250!!!";
+
+const char kListingFileFilter[] = "Kódy znakov (*.kod)";
+const char kListingFileExtension[] = "kod";
+
+// Where the file dialogs start before a file was ever chosen in them.
+QString InitialFolder()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("c:\\");
+#else
+    return QDir::homePath();
+#endif
+}
+
+std::filesystem::path ToPath(const QString& file)
+{
+    return std::filesystem::path(QFile::encodeName(file).toStdString());
+}
 
 QFont SansSerif(int pixelSize)
 {
@@ -106,6 +129,18 @@ void TFormZnak::CreateControls()
         Place(new ListingView(m_state.OffsetListing(), ListingView::Wrap::None, this), "MemoOffset", 488, 7, 257, 313);
     MemoKod->setFont(SansSerif(13));
     MemoOffset->setFont(SansSerif(13));
+
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName("OpenDialog1");
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    // The name of a file that does not exist may be typed; opening it then fails with an error.
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName("SaveDialog1");
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    for (QFileDialog* dialog : {OpenDialog1, SaveDialog1})
+        dialog->setDefaultSuffix(QString::fromLatin1(kListingFileExtension));
 }
 
 void TFormZnak::ConnectHandlers()
@@ -120,6 +155,8 @@ void TFormZnak::ConnectHandlers()
     connect(Button_vycisti, &QPushButton::clicked, this, &TFormZnak::Button_vycistiClick);
     // textChanged fires for typing and for setText, but only when the text really changes.
     connect(Edit_offset, &QLineEdit::textChanged, this, &TFormZnak::Edit_offsetChange);
+    connect(Button_do_suboru, &QPushButton::clicked, this, &TFormZnak::Button_do_suboruClick);
+    connect(Button_zo_suboru, &QPushButton::clicked, this, &TFormZnak::Button_zo_suboruClick);
 }
 
 void TFormZnak::SetFocusOrder()
@@ -215,6 +252,44 @@ void TFormZnak::Edit_offsetChange(const QString& text)
             return;
         }
         m_state.ApplyOffsetText(*bytes);
+    });
+}
+
+QString TFormZnak::RunFileDialog(QFileDialog* dialog, QString& lastFile)
+{
+    dialog->setNameFilter(QString::fromUtf8(kListingFileFilter));
+    if (lastFile.isEmpty()) {
+        dialog->setDirectory(InitialFolder());
+    } else {
+        dialog->setDirectory(QFileInfo(lastFile).absolutePath());
+        dialog->selectFile(lastFile);
+    }
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return {};
+    lastFile = dialog->selectedFiles().constFirst();
+    return lastFile;
+}
+
+void TFormZnak::Button_do_suboruClick()
+{
+    RunHandler([this] {
+        const QString file = RunFileDialog(SaveDialog1, m_lastSaveFile);
+        if (file.isEmpty())
+            return;
+        SaveListings(m_state, ToPath(file));
+        MarkListingsSaved();
+    });
+}
+
+void TFormZnak::Button_zo_suboruClick()
+{
+    RunHandler([this] {
+        const QString file = RunFileDialog(OpenDialog1, m_lastOpenFile);
+        if (file.isEmpty())
+            return;
+        LoadListings(m_state, ToPath(file));
+        MarkListingsSaved();
+        RestoreRunningOffset(m_state);
     });
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 
 class QCheckBox;
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -43,10 +44,14 @@ private:
     void Button_zmazClick();
     void Button_vycistiClick();
     void Edit_offsetChange(const QString& text);
+    void Button_do_suboruClick();
+    void Button_zo_suboruClick();
 
     void RedrawPreviews();
     void ShowOffset(std::int32_t offset);
     void MarkListingsSaved();
+    // Runs a file dialog set up as both commands want it; the chosen file, or empty.
+    QString RunFileDialog(QFileDialog* dialog, QString& lastFile);
 
     // Runs one event handler; a failure inside it stops it and ends in the error box.
     template <typename Handler>
@@ -56,6 +61,8 @@ private:
     bool m_shown = false;
     unsigned long long m_savedCodeChanges = 0;
     unsigned long long m_savedOffsetChanges = 0;
+    QString m_lastOpenFile;
+    QString m_lastSaveFile;
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -71,6 +78,8 @@ private:
     PreviewImage* ImageMaly = nullptr;
     ListingView* MemoKod = nullptr;
     ListingView* MemoOffset = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
 };
 
 }  // namespace pemra

@@ -1,5 +1,6 @@
 #include "editor_state.h"
 #include "gpasm_runner.h"
+#include "listing_files.h"
 #include "test_patterns.h"
 
 #include <gtest/gtest.h>
@@ -41,32 +42,11 @@ protected:
     fs::path dir;
 };
 
-TEST_F(AssemblerTest, GeneratedListingsAssembleIntoTheGlyphTable)
+// Every glyph's symbol holds its start offset and each table word is RETLW with its column byte.
+void ExpectGlyphTable(const test::AssembledProgram& program, const std::vector<Glyph>& glyphs)
 {
-    const std::vector<Glyph> glyphs = {
-        {"A", test::LetterA()},
-        {"DOT", test::PatternOf({39})},
-        {"FULL", test::AllCellsOn()},
-        {"TOP_LEFT", test::PatternOf({0, 8, 16})},
-    };
-    EditorState state;
-    state.ResetEditor();
-    for (const Glyph& glyph : glyphs) {
-        for (int cell = 0; cell < GlyphPattern::kCells; ++cell)
-            state.SetCell(cell, glyph.pattern.Cell(cell));
-        state.GenerateGlyph(glyph.name);
-    }
-    ASSERT_EQ(state.CurrentOffset(), 20);
-
-    WriteFile(dir / "font.kod", state.CodeListing().GetText());
-    WriteFile(dir / "font.kod.off", state.OffsetListing().GetText());
-    WriteFile(dir / "main.asm", test::ComputedJumpProgram("font.kod.off", "font.kod"));
-    ASSERT_NE(state.CodeListing().GetText().find("\r\n"), std::string::npos);
-
-    const test::AssembledProgram program = test::AssembleWithGpasm(dir);
     ASSERT_EQ(program.exitCode, 0) << program.messages;
     EXPECT_EQ(program.messages.find("Warning"), std::string::npos) << program.messages;
-
     std::uint32_t start = 0;
     for (const Glyph& glyph : glyphs) {
         ASSERT_TRUE(program.symbols.count("OFFSET_" + glyph.name)) << glyph.name;
@@ -81,7 +61,60 @@ TEST_F(AssemblerTest, GeneratedListingsAssembleIntoTheGlyphTable)
         start += 5;
     }
     // Nothing but the table lies between the jump and the code after it.
-    EXPECT_EQ(program.symbols.at("start"), test::kTableStart + 20);
+    EXPECT_EQ(program.symbols.at("start"), test::kTableStart + start);
+}
+
+void Generate(EditorState& state, const Glyph& glyph)
+{
+    for (int cell = 0; cell < GlyphPattern::kCells; ++cell)
+        state.SetCell(cell, glyph.pattern.Cell(cell));
+    state.GenerateGlyph(glyph.name);
+}
+
+const std::vector<Glyph> kGlyphs = {
+    {"A", test::LetterA()},
+    {"DOT", test::PatternOf({39})},
+    {"FULL", test::AllCellsOn()},
+    {"TOP_LEFT", test::PatternOf({0, 8, 16})},
+};
+
+TEST_F(AssemblerTest, GeneratedListingsAssembleIntoTheGlyphTable)
+{
+    EditorState state;
+    state.ResetEditor();
+    for (const Glyph& glyph : kGlyphs)
+        Generate(state, glyph);
+    ASSERT_EQ(state.CurrentOffset(), 20);
+
+    WriteFile(dir / "font.kod", state.CodeListing().GetText());
+    WriteFile(dir / "font.kod.off", state.OffsetListing().GetText());
+    WriteFile(dir / "main.asm", test::ComputedJumpProgram("font.kod.off", "font.kod"));
+    ASSERT_NE(state.CodeListing().GetText().find("\r\n"), std::string::npos);
+
+    ExpectGlyphTable(test::AssembleWithGpasm(dir), kGlyphs);
+}
+
+TEST_F(AssemblerTest, APairSavedReloadedAndExtendedStillAssembles)
+{
+    EditorState first;
+    first.ResetEditor();
+    for (const Glyph& glyph : kGlyphs)
+        Generate(first, glyph);
+    SaveListings(first, dir / "font.kod");
+
+    EditorState reloaded;
+    reloaded.ResetEditor();
+    LoadListings(reloaded, dir / "font.kod");
+    RestoreRunningOffset(reloaded);
+    ASSERT_EQ(reloaded.CurrentOffset(), 20);
+    const Glyph next{"NEXT", test::PatternOf({4, 12, 20, 28, 36})};
+    Generate(reloaded, next);
+    SaveListings(reloaded, dir / "again.kod");
+
+    WriteFile(dir / "main.asm", test::ComputedJumpProgram("again.kod.off", "again.kod"));
+    std::vector<Glyph> all = kGlyphs;
+    all.push_back(next);
+    ExpectGlyphTable(test::AssembleWithGpasm(dir), all);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ int main(int argc, char* argv[])
     // Listing the tests needs no display.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+    // The tests type into Qt's own file dialog, whatever the desktop would offer.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication application(argc, argv);
     pemra::InitialiseApplication();
     return RUN_ALL_TESTS();

@@ -25,15 +25,35 @@ QStringList ModalBoxes::Texts() const
     return texts;
 }
 
+bool ModalBoxes::eventFilter(QObject* watched, QEvent* event)
+{
+    // A dialog that closed may open again (the file dialogs are kept); it is answered anew then.
+    if (event->type() == QEvent::Hide)
+        std::erase(m_handled, watched);
+    return false;
+}
+
 void ModalBoxes::Poll()
 {
+    std::erase_if(m_handled, [](const QPointer<QWidget>& widget) { return !widget; });
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible())
         return;
     if (std::find(m_handled.begin(), m_handled.end(), modal) != m_handled.end())
         return;
     m_handled.emplace_back(modal);
+    modal->installEventFilter(this);
 
+    // Answered from a fresh timer event: answering may open the next modal box, and this
+    // timer cannot fire again while its own handler is still running.
+    QTimer::singleShot(0, this, [this, modal = QPointer<QWidget>(modal)] {
+        if (modal)
+            Answer(modal);
+    });
+}
+
+void ModalBoxes::Answer(QWidget* modal)
+{
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (!box) {
         if (m_otherDialog)

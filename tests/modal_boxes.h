@@ -30,8 +30,12 @@ public:
     const std::vector<SeenBox>& Seen() const { return m_seen; }
     QStringList Texts() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Poll();
+    void Answer(QWidget* modal);
 
     QTimer m_timer;
     QStringList m_answers;

@@ -1,0 +1,201 @@
+#include "modal_boxes.h"
+#include "temp_folder.h"
+#include "test_patterns.h"
+#include "window_driver.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QTest>
+
+namespace pemra::test {
+namespace {
+
+const QStringList kLetterACode = {
+    " ;znak A   offset = 0",
+    "        RETLW 0x7E  ;0  0111 1110",
+    "        RETLW 0x11  ;1  0001 0001",
+    "        RETLW 0x11  ;2  0001 0001",
+    "        RETLW 0x11  ;3  0001 0001",
+    "        RETLW 0x7E  ;4  0111 1110",
+    " ",
+};
+
+struct SeenDialog {
+    QString name;
+    QStringList nameFilters;
+    QString defaultSuffix;
+    QString directory;
+    QStringList selected;
+};
+
+class FileCommandsTest : public WindowTest {
+protected:
+    // Answers the next file dialog with the given file, or cancels it for an empty name.
+    void AnswerFileDialog(ModalBoxes& boxes, const QString& typed)
+    {
+        boxes.OnOtherDialog([this, typed](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            dialogs.push_back({dialog->objectName(), dialog->nameFilters(), dialog->defaultSuffix(),
+                               dialog->directory().absolutePath(), dialog->selectedFiles()});
+            if (typed.isEmpty()) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                return;
+            }
+            // The user goes to the folder, then types the file's name and presses Enter.
+            const QFileInfo file(typed);
+            if (file.isAbsolute())
+                dialog->setDirectory(file.absolutePath());
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->clear();
+            QTest::keyClicks(name, file.fileName());
+            QTest::keyClick(name, Qt::Key_Return);
+            EXPECT_FALSE(dialog->isVisible()) << "the dialog did not take " << typed.toStdString();
+        });
+    }
+
+    QString InFolder(const char* name) const { return QString::fromStdString((folder / name).string()); }
+
+    TempFolder folder;
+    std::vector<SeenDialog> dialogs;
+};
+
+TEST_F(FileCommandsTest, SavingThroughTheDialogWritesThePair)
+{
+    ModalBoxes boxes;
+    DrawPattern(LetterA());
+    TypeInto("Edit_znak", "A");
+    Click("Button_generuj");
+    ASSERT_TRUE(window->HasUnsavedGlyphs());
+
+    AnswerFileDialog(boxes, InFolder("font"));
+    Click("Button_do_suboru");
+
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].name, "SaveDialog1");
+    EXPECT_EQ(dialogs[0].nameFilters, QStringList{QString::fromUtf8("Kódy znakov (*.kod)")});
+    EXPECT_EQ(dialogs[0].defaultSuffix, "kod");
+    EXPECT_EQ(dialogs[0].directory, QDir::homePath()) << "no drive c: here, so the first use starts at home";
+    EXPECT_EQ(ReadBytes(folder / "font.kod"), " ;znak A   offset = 0\r\n"
+                                              "        RETLW 0x7E  ;0  0111 1110\r\n"
+                                              "        RETLW 0x11  ;1  0001 0001\r\n"
+                                              "        RETLW 0x11  ;2  0001 0001\r\n"
+                                              "        RETLW 0x11  ;3  0001 0001\r\n"
+                                              "        RETLW 0x7E  ;4  0111 1110\r\n"
+                                              " \r\n");
+    EXPECT_EQ(ReadBytes(folder / "font.kod.off"), "OFFSET_A   EQU   0x00  ;0\r\n");
+    EXPECT_FALSE(window->HasUnsavedGlyphs());
+    EXPECT_TRUE(boxes.Seen().empty());
+}
+
+TEST_F(FileCommandsTest, TheSaveDialogStartsFromTheLastFileAndAsksBeforeReplacing)
+{
+    ModalBoxes boxes({"&Yes"});
+    TypeInto("Edit_znak", "A");
+    Click("Button_generuj");
+    AnswerFileDialog(boxes, InFolder("font.kod"));
+    Click("Button_do_suboru");
+    TypeInto("Edit_znak", "B");
+    Click("Button_generuj");
+
+    AnswerFileDialog(boxes, "font.kod");
+    Click("Button_do_suboru");
+
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[1].directory, QString::fromStdString(folder.Path().string()));
+    EXPECT_EQ(dialogs[1].selected, QStringList{InFolder("font.kod")});
+    ASSERT_EQ(boxes.Seen().size(), 1u) << "the replace question";
+    EXPECT_TRUE(boxes.Seen()[0].text.contains("font.kod"));
+    EXPECT_EQ(ReadBytes(folder / "font.kod.off"), "OFFSET_A   EQU   0x00  ;0\r\nOFFSET_B   EQU   0x05  ;5\r\n");
+}
+
+TEST_F(FileCommandsTest, LoadingThroughTheDialogShowsThePairAndTheNextOffset)
+{
+    ModalBoxes boxes;
+    WriteBytes(folder / "font.kod", " ;znak A   offset = 0\r\n        RETLW 0x7E  ;0  0111 1110\r\n");
+    WriteBytes(folder / "font.kod.off", "OFFSET_A   EQU   0x00  ;0\r\nOFFSET_\xE8   EQU   0x05  ;5\r\n");
+    AnswerFileDialog(boxes, InFolder("font.kod"));
+    Click("Button_zo_suboru");
+
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].name, "OpenDialog1");
+    EXPECT_EQ(dialogs[0].nameFilters, QStringList{QString::fromUtf8("Kódy znakov (*.kod)")});
+    EXPECT_EQ(ViewLines("MemoKod"),
+              (QStringList{" ;znak A   offset = 0", "        RETLW 0x7E  ;0  0111 1110"}));
+    EXPECT_EQ(ViewLines("MemoOffset"),
+              (QStringList{"OFFSET_A   EQU   0x00  ;0", QString::fromUtf8("OFFSET_č   EQU   0x05  ;5")}));
+    EXPECT_EQ(OffsetField(), "10");
+    EXPECT_FALSE(window->HasUnsavedGlyphs());
+    EXPECT_TRUE(boxes.Seen().empty());
+
+    TypeInto("Edit_znak", "B");
+    Click("Button_generuj");
+    EXPECT_EQ(ViewLines("MemoOffset").back(), "OFFSET_B   EQU   0x0A  ;10");
+}
+
+TEST_F(FileCommandsTest, LoadingTheOffsetTheFieldShowsWarnsNoMore)
+{
+    ModalBoxes boxes;
+    TypeInto("Edit_offset", "260");
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    WriteBytes(folder / "font.kod", "");
+    WriteBytes(folder / "font.kod.off", "OFFSET_Z   EQU   0xFF  ;255\r\n");
+    AnswerFileDialog(boxes, InFolder("font.kod"));
+    Click("Button_zo_suboru");
+    EXPECT_EQ(OffsetField(), "260");
+    EXPECT_EQ(boxes.Seen().size(), 1u);
+}
+
+TEST_F(FileCommandsTest, AFailedLoadEndsInTheErrorBoxAndChangesNothing)
+{
+    ModalBoxes boxes;
+    TypeInto("Edit_znak", "A");
+    Click("Button_generuj");
+    WriteBytes(folder / "font.kod", "new code\r\n");
+    AnswerFileDialog(boxes, InFolder("font.kod"));
+    Click("Button_zo_suboru");
+
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_EQ(boxes.Seen()[0].text,
+              "Cannot open file \"" + InFolder("font.kod.off") + "\". No such file or directory.");
+    EXPECT_EQ(boxes.Seen()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes.Seen()[0].title, "Pemra Radi Editor");
+    EXPECT_EQ(ViewLines("MemoKod").size(), 7);
+    EXPECT_EQ(OffsetField(), "5");
+    EXPECT_TRUE(window->HasUnsavedGlyphs());
+}
+
+TEST_F(FileCommandsTest, AFailedSaveEndsInTheErrorBox)
+{
+    ModalBoxes boxes;
+    TypeInto("Edit_znak", "A");
+    Click("Button_generuj");
+    QDir(QString::fromStdString(folder.Path().string())).mkdir("taken.kod.off");
+    AnswerFileDialog(boxes, InFolder("taken.kod"));
+    Click("Button_do_suboru");
+
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_EQ(boxes.Seen()[0].text, "Cannot create file \"" + InFolder("taken.kod.off") + "\". Is a directory.");
+    EXPECT_FALSE(QFile::exists(InFolder("taken.kod")));
+    EXPECT_TRUE(window->HasUnsavedGlyphs());
+}
+
+TEST_F(FileCommandsTest, CancellingEitherDialogDoesNothing)
+{
+    ModalBoxes boxes;
+    TypeInto("Edit_znak", "A");
+    Click("Button_generuj");
+    AnswerFileDialog(boxes, "");
+    Click("Button_do_suboru");
+    AnswerFileDialog(boxes, "");
+    Click("Button_zo_suboru");
+    EXPECT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(ViewLines("MemoKod").size(), 7);
+    EXPECT_EQ(OffsetField(), "5");
+    EXPECT_TRUE(window->HasUnsavedGlyphs());
+    EXPECT_TRUE(boxes.Seen().empty());
+}
+
+}  // namespace
+}  // namespace pemra::test

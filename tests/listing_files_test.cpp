@@ -1,0 +1,317 @@
+#include "editor_harness.h"
+#include "listing_files.h"
+#include "pending_file.h"
+#include "temp_folder.h"
+#include "test_patterns.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace pemra {
+namespace {
+
+namespace fs = std::filesystem;
+using test::EditorHarness;
+using test::ReadBytes;
+using test::Texts;
+using test::WriteBytes;
+
+const std::string kLetterACodeFile =
+    " ;znak A   offset = 0\r\n"
+    "        RETLW 0x7E  ;0  0111 1110\r\n"
+    "        RETLW 0x11  ;1  0001 0001\r\n"
+    "        RETLW 0x11  ;2  0001 0001\r\n"
+    "        RETLW 0x11  ;3  0001 0001\r\n"
+    "        RETLW 0x7E  ;4  0111 1110\r\n"
+    " \r\n";
+const std::string kLetterAOffsetFile = "OFFSET_A   EQU   0x00  ;0\r\n";
+
+class ListingFilesTest : public testing::Test, protected EditorHarness {
+protected:
+    // Files in the folder, temporary leftovers included.
+    std::vector<std::string> FolderContents() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string FileErrorText(const std::function<void()>& action)
+    {
+        try {
+            action();
+        } catch (const FileError& error) {
+            return error.what();
+        }
+        return "no error";
+    }
+
+    test::TempFolder folder;
+    fs::path font = folder / "font.kod";
+};
+
+TEST_F(ListingFilesTest, SavesTheWorkedExampleByteForByte)
+{
+    Generate(test::LetterA(), "A");
+    SaveListings(state, font);
+    EXPECT_EQ(ReadBytes(font), kLetterACodeFile);
+    EXPECT_EQ(ReadBytes(folder / "font.kod.off"), kLetterAOffsetFile);
+    EXPECT_EQ(FolderContents(), (std::vector<std::string>{"font.kod", "font.kod.off"}));
+}
+
+TEST_F(ListingFilesTest, EmptyListingsGiveEmptyFiles)
+{
+    SaveListings(state, font);
+    EXPECT_EQ(fs::file_size(font), 0u);
+    EXPECT_EQ(fs::file_size(folder / "font.kod.off"), 0u);
+}
+
+TEST_F(ListingFilesTest, LoadingContinuesAfterTheLastGlyph)
+{
+    Generate(test::LetterA(), "A");
+    SaveListings(state, font);
+
+    EditorHarness restarted;
+    LoadListings(restarted.state, font);
+    RestoreRunningOffset(restarted.state);
+    EXPECT_EQ(restarted.state.CodeListing().GetText(), kLetterACodeFile);
+    EXPECT_EQ(restarted.state.OffsetListing().GetText(), kLetterAOffsetFile);
+    EXPECT_EQ(restarted.state.CurrentOffset(), 5);
+    EXPECT_EQ(restarted.offsetField, "5");
+
+    restarted.Generate(test::PatternOf({39}), "B");
+    EXPECT_EQ(restarted.Lines(restarted.state.OffsetListing()).back(), "OFFSET_B   EQU   0x05  ;5");
+}
+
+TEST_F(ListingFilesTest, ReplacesAnOlderPairAndKeepsItsPermissions)
+{
+    WriteBytes(font, "old code\r\n");
+    WriteBytes(folder / "font.kod.off", "old offsets\r\n");
+    fs::permissions(font, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    Generate(test::LetterA(), "A");
+    SaveListings(state, font);
+    EXPECT_EQ(ReadBytes(font), kLetterACodeFile);
+    EXPECT_EQ(ReadBytes(folder / "font.kod.off"), kLetterAOffsetFile);
+    EXPECT_EQ(fs::status(font).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(ListingFilesTest, SavingThroughALinkReplacesTheFileItNames)
+{
+    fs::create_directory(folder / "real");
+    WriteBytes(folder / "real" / "font.kod", "old\r\n");
+    fs::create_symlink("real/font.kod", font);
+    Generate(test::LetterA(), "A");
+    SaveListings(state, font);
+    EXPECT_TRUE(fs::is_symlink(font));
+    EXPECT_EQ(ReadBytes(folder / "real" / "font.kod"), kLetterACodeFile);
+}
+
+TEST_F(ListingFilesTest, AnOffsetFileEndingInTwoBreaksIsAConversionError)
+{
+    WriteBytes(font, kLetterACodeFile);
+    WriteBytes(folder / "font.kod.off", kLetterAOffsetFile + "\r\n");
+    WriteOffsetField("40");
+    LoadListings(state, font);
+    try {
+        RestoreRunningOffset(state);
+        ADD_FAILURE() << "no conversion error";
+    } catch (const ConversionError& error) {
+        EXPECT_STREQ(error.what(), "'' is not a valid integer value");
+    }
+    EXPECT_EQ(state.CodeListing().GetText(), kLetterACodeFile);
+    EXPECT_EQ(Lines(state.OffsetListing()), (Texts{"OFFSET_A   EQU   0x00  ;0", ""}));
+    EXPECT_EQ(state.CurrentOffset(), 40);
+    EXPECT_EQ(offsetField, "40");
+}
+
+TEST_F(ListingFilesTest, TheNumberTextFollowsTheLastSemicolon)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"OFFSET_A   EQU   0x00  ;0", "0"},
+        {"OFFSET_a;b   EQU   0x0A  ;10", "10"},
+        {"no semicolon", ""},
+        {"ends in ;", ""},
+        {";$1F", "$1F"},
+    };
+    for (const auto& [line, number] : cases) {
+        LineList offsets;
+        offsets.SetText("first ;1\r\n" + line);
+        EXPECT_EQ(OffsetNumberText(offsets), number) << line;
+    }
+    EXPECT_EQ(OffsetNumberText(LineList{}), "");
+}
+
+TEST_F(ListingFilesTest, AGlyphNameWithASemicolonStillLoads)
+{
+    Generate(test::LetterA(), "x;y");
+    SaveListings(state, font);
+    EditorHarness restarted;
+    LoadListings(restarted.state, font);
+    RestoreRunningOffset(restarted.state);
+    EXPECT_EQ(restarted.state.CurrentOffset(), 5);
+}
+
+TEST_F(ListingFilesTest, ReachingTheLimitOnLoadWarns)
+{
+    WriteBytes(font, "");
+    WriteBytes(folder / "font.kod.off", "OFFSET_Z   EQU   0xFF  ;255\r\n");
+    LoadListings(state, font);
+    RestoreRunningOffset(state);
+    EXPECT_EQ(offsetField, "260");
+    EXPECT_EQ(notices, Texts{std::string(notices::kOffsetLimit)});
+}
+
+TEST_F(ListingFilesTest, LoadingKeepsTheLastGlyphName)
+{
+    EditorHarness other;
+    other.Generate(test::LetterA(), "B");
+    SaveListings(other.state, font);
+
+    Generate(test::LetterA(), "A");
+    LoadListings(state, font);
+    RestoreRunningOffset(state);
+    state.GenerateGlyph("A");
+    EXPECT_EQ(notices, Texts{std::string(notices::kRepeatedName)});
+    state.GenerateGlyph("B");
+    EXPECT_EQ(Lines(state.OffsetListing()).back(), "OFFSET_B   EQU   0x05  ;5");
+}
+
+TEST_F(ListingFilesTest, ACodeFileWithoutAFinalBreakIsExtendedWithoutOne)
+{
+    WriteBytes(font, " ;znak A   offset = 0\r\n \r\n ;last line");
+    WriteBytes(folder / "font.kod.off", "OFFSET_A   EQU   0x00  ;0");
+    LoadListings(state, font);
+    RestoreRunningOffset(state);
+    Generate(GlyphPattern{}, "B");
+    SaveListings(state, font);
+    std::string expected = " ;znak A   offset = 0\r\n \r\n ;last line\r\n ;znak B   offset = 5\r\n";
+    for (int offset = 5; offset < 10; ++offset)
+        expected += "        RETLW 0x00  ;" + std::to_string(offset) + "  0000 0000\r\n";
+    expected += " ";
+    EXPECT_EQ(ReadBytes(font), expected);
+    EXPECT_EQ(ReadBytes(folder / "font.kod.off"), "OFFSET_A   EQU   0x00  ;0\r\nOFFSET_B   EQU   0x05  ;5");
+}
+
+TEST_F(ListingFilesTest, EveryByteButTheBreaksSurvivesLoadAndSave)
+{
+    std::string bytes;
+    for (int byte = 0; byte < 256; ++byte)
+        if (byte != '\r' && byte != '\n')
+            bytes += static_cast<char>(byte);
+    const std::string file = bytes + "\r\n" + bytes + "\r\n";
+    WriteBytes(font, file);
+    WriteBytes(folder / "font.kod.off", file + "x ;7\r\n");
+    LoadListings(state, font);
+    RestoreRunningOffset(state);
+    EXPECT_EQ(state.CurrentOffset(), 12);
+    const fs::path copy = folder / "copy.kod";
+    SaveListings(state, copy);
+    EXPECT_EQ(ReadBytes(copy), file);
+    EXPECT_EQ(ReadBytes(folder / "copy.kod.off"), file + "x ;7\r\n");
+}
+
+TEST_F(ListingFilesTest, LoadingSplitsAtEveryKindOfBreak)
+{
+    WriteBytes(font, "a\rb\nc\r\nd");
+    WriteBytes(folder / "font.kod.off", "x ;0\n");
+    LoadListings(state, font);
+    EXPECT_EQ(Lines(state.CodeListing()), (Texts{"a", "b", "c", "d"}));
+    EXPECT_EQ(Lines(state.OffsetListing()), (Texts{"x ;0"}));
+}
+
+TEST_F(ListingFilesTest, FailuresToCreateNameTheFileAndTheReason)
+{
+    Generate(test::LetterA(), "A");
+    const fs::path missingFolder = folder / "missing" / "font.kod";
+    EXPECT_EQ(FileErrorText([&] { SaveListings(state, missingFolder); }),
+              "Cannot create file \"" + missingFolder.string() + "\". No such file or directory");
+
+    fs::create_directory(folder / "dir.kod");
+    EXPECT_EQ(FileErrorText([&] { SaveListings(state, folder / "dir.kod"); }),
+              "Cannot create file \"" + (folder / "dir.kod").string() + "\". Is a directory");
+}
+
+TEST_F(ListingFilesTest, AFailedSaveLeavesBothOldFilesAsTheyWere)
+{
+    WriteBytes(font, "old code\r\n");
+    fs::create_directory(folder / "font.kod.off");  // the offset file cannot be written
+    Generate(test::LetterA(), "A");
+    EXPECT_EQ(FileErrorText([&] { SaveListings(state, font); }),
+              "Cannot create file \"" + (folder / "font.kod.off").string() + "\". Is a directory");
+    EXPECT_EQ(ReadBytes(font), "old code\r\n");
+    EXPECT_EQ(FolderContents(), (std::vector<std::string>{"font.kod", "font.kod.off"}));
+}
+
+TEST_F(ListingFilesTest, ASaveFailingInTheMiddleOfWritingLeavesTheOldPair)
+{
+    WriteBytes(font, "old code\r\n");
+    WriteBytes(folder / "font.kod.off", "old offsets\r\n");
+    for (int glyph = 0; glyph < 50; ++glyph)
+        Generate(test::LetterA(), "G" + std::to_string(glyph));
+
+    // The disk takes 100 bytes, then is full.
+    static std::size_t room;
+    room = 100;
+    SetWriteFunctionForTesting([](int fd, const void* data, std::size_t size) -> ssize_t {
+        if (room == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const std::size_t now = std::min(size, room);
+        room -= now;
+        return ::write(fd, data, now);
+    });
+    const std::string error = FileErrorText([&] { SaveListings(state, font); });
+    SetWriteFunctionForTesting(nullptr);
+
+    EXPECT_EQ(error, "Cannot create file \"" + font.string() + "\". No space left on device");
+    EXPECT_EQ(ReadBytes(font), "old code\r\n");
+    EXPECT_EQ(ReadBytes(folder / "font.kod.off"), "old offsets\r\n");
+    EXPECT_EQ(FolderContents(), (std::vector<std::string>{"font.kod", "font.kod.off"}));
+}
+
+TEST_F(ListingFilesTest, AMissingOffsetFileChangesNothing)
+{
+    Generate(test::LetterA(), "A");
+    const Text code = state.CodeListing().GetText();
+    WriteBytes(font, "other code\r\n");
+    EXPECT_EQ(FileErrorText([&] { LoadListings(state, font); }),
+              "Cannot open file \"" + (folder / "font.kod.off").string() + "\". No such file or directory");
+    EXPECT_EQ(state.CodeListing().GetText(), code);
+    EXPECT_EQ(Lines(state.OffsetListing()), (Texts{"OFFSET_A   EQU   0x00  ;0"}));
+    EXPECT_EQ(state.CurrentOffset(), 5);
+}
+
+TEST_F(ListingFilesTest, FailuresToOpenNameTheFileAndTheReason)
+{
+    Generate(test::LetterA(), "A");
+    const Text code = state.CodeListing().GetText();
+    const fs::path missing = folder / "missing.kod";
+    EXPECT_EQ(FileErrorText([&] { LoadListings(state, missing); }),
+              "Cannot open file \"" + missing.string() + "\". No such file or directory");
+    fs::create_directory(folder / "dir.kod");
+    EXPECT_EQ(FileErrorText([&] { LoadListings(state, folder / "dir.kod"); }),
+              "Cannot open file \"" + (folder / "dir.kod").string() + "\". Is a directory");
+    ASSERT_EQ(::mkfifo((folder / "pipe.kod").c_str(), 0600), 0);
+    EXPECT_EQ(FileErrorText([&] { LoadListings(state, folder / "pipe.kod"); }),
+              "Cannot open file \"" + (folder / "pipe.kod").string() + "\". Not a regular file");
+    EXPECT_EQ(state.CodeListing().GetText(), code);
+}
+
+TEST_F(ListingFilesTest, ARelativePathIsNamedInFull)
+{
+    const fs::path before = fs::current_path();
+    fs::current_path(folder.Path());
+    const std::string error = FileErrorText([&] { LoadListings(state, "nothing.kod"); });
+    fs::current_path(before);
+    EXPECT_EQ(error, "Cannot open file \"" + (fs::canonical(folder.Path()) / "nothing.kod").string() +
+                         "\". No such file or directory");
+}
+
+}  // namespace
+}  // namespace pemra
