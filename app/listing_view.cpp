@@ -8,6 +8,21 @@
 
 namespace pemra {
 
+namespace {
+
+// Laying out one line of megabytes would freeze the window for minutes. A line that long is
+// shown cut short, marked with an ellipsis; the listing itself keeps all of it.
+constexpr std::size_t kMaxShownLineLength = 1000;
+
+QString ShownLine(const Text& line)
+{
+    if (line.size() <= kMaxShownLineLength)
+        return DecodeCp1250ForDisplay(line);
+    return DecodeCp1250ForDisplay(std::string_view(line).substr(0, kMaxShownLineLength)) + QChar(0x2026);
+}
+
+}  // namespace
+
 ListingView::ListingView(LineList& listing, Wrap wrap, QWidget* parent)
     : QPlainTextEdit(parent), m_listing(listing)
 {
@@ -36,7 +51,7 @@ void ListingView::LineAppended(const Text& line)
     cursor.movePosition(QTextCursor::End);
     if (m_shownLines > 0)
         cursor.insertBlock();
-    cursor.insertText(DecodeCp1250ForDisplay(line));
+    cursor.insertText(ShownLine(line));
     ++m_shownLines;
 }
 
@@ -69,7 +84,7 @@ void ListingView::LinesReplaced()
     for (std::size_t i = 0; i < m_listing.Count(); ++i) {
         if (i > 0)
             text += QChar::LineFeed;
-        text += DecodeCp1250ForDisplay(m_listing.Get(i));
+        text += ShownLine(m_listing.Get(i));
     }
     setPlainText(text);
     m_shownLines = m_listing.Count();

@@ -4,6 +4,12 @@
 #include "window_driver.h"
 
 #include <QDir>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+#include <cstring>
+#include <random>
+#include <sys/stat.h>
 #include <QFileDialog>
 #include <QTest>
 
@@ -195,6 +201,64 @@ TEST_F(FileCommandsTest, CancellingEitherDialogDoesNothing)
     EXPECT_EQ(OffsetField(), "5");
     EXPECT_TRUE(window->HasUnsavedGlyphs());
     EXPECT_TRUE(boxes.Seen().empty());
+}
+
+// Files a user may pick by mistake: the listings already on screen survive every refusal.
+TEST_F(FileCommandsTest, BadFilesNeverCostTheListingsOnScreen)
+{
+    ModalBoxes boxes;
+    TypeInto("Edit_znak", "A");
+    Click("Button_generuj");
+
+    std::string random(50 * 1024 * 1024, '\0');
+    std::mt19937_64 generator(7);
+    for (std::size_t i = 0; i + 8 <= random.size(); i += 8) {
+        const std::uint64_t word = generator();
+        std::memcpy(random.data() + i, &word, 8);
+    }
+    WriteBytes(folder / "random.kod", random);
+    WriteBytes(folder / "random.kod.off", random);
+    random.clear();
+    ASSERT_EQ(::mkfifo((folder / "pipe.kod").c_str(), 0600), 0);
+
+    struct Refused {
+        const char* file;
+        QString reason;
+    };
+    const Refused refusals[] = {{"random.kod", "File too large"}, {"pipe.kod", "Not a regular file"}};
+    for (const Refused& refused : refusals) {
+        AnswerFileDialog(boxes, InFolder(refused.file));
+        Click("Button_zo_suboru");
+        ASSERT_FALSE(boxes.Seen().empty()) << refused.file;
+        EXPECT_EQ(boxes.Seen().back().text,
+                  "Cannot open file \"" + InFolder(refused.file) + "\". " + refused.reason + ".");
+        EXPECT_EQ(ViewLines("MemoKod").size(), 7) << refused.file;
+        EXPECT_EQ(ViewLines("MemoOffset"), QStringList{"OFFSET_A   EQU   0x00  ;0"}) << refused.file;
+        EXPECT_EQ(OffsetField(), "5");
+    }
+    EXPECT_TRUE(window->HasUnsavedGlyphs());
+}
+
+TEST_F(FileCommandsTest, AFileOfOneHugeLineLoadsAndSavesBackWhole)
+{
+    ModalBoxes boxes;
+    const std::string line(10 * 1024 * 1024, 'x');
+    WriteBytes(folder / "long.kod", line);
+    WriteBytes(folder / "long.kod.off", std::string(10 * 1024 * 1024, '\0'));
+    AnswerFileDialog(boxes, InFolder("long.kod"));
+    Click("Button_zo_suboru");
+
+    // The NUL bytes hold no ";", so the number text is empty.
+    EXPECT_EQ(boxes.Texts(), QStringList{"'' is not a valid integer value."});
+    const auto* code = Find<QPlainTextEdit>("MemoKod");
+    EXPECT_EQ(code->document()->blockCount(), 1);
+    EXPECT_EQ(code->document()->firstBlock().text(), QString(1000, 'x') + QChar(0x2026));
+    EXPECT_TRUE(Find<QPlainTextEdit>("MemoOffset")->toPlainText().startsWith(QString::fromUtf8("␀␀␀")));
+    EXPECT_EQ(OffsetField(), "0");
+
+    AnswerFileDialog(boxes, InFolder("copy.kod"));
+    Click("Button_do_suboru");
+    EXPECT_EQ(ReadBytes(folder / "copy.kod"), line);
 }
 
 }  // namespace

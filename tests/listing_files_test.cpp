@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace pemra {
@@ -301,6 +303,46 @@ TEST_F(ListingFilesTest, FailuresToOpenNameTheFileAndTheReason)
     EXPECT_EQ(FileErrorText([&] { LoadListings(state, folder / "pipe.kod"); }),
               "Cannot open file \"" + (folder / "pipe.kod").string() + "\". Not a regular file");
     EXPECT_EQ(state.CodeListing().GetText(), code);
+}
+
+TEST_F(ListingFilesTest, FilesFarLargerThanAnyListingAreRefused)
+{
+    WriteBytes(font, "");
+    fs::resize_file(font, kMaxListingFileSize + 1);  // sparse: no real 32 MiB are written
+    WriteBytes(folder / "font.kod.off", "");
+    EXPECT_EQ(FileErrorText([&] { LoadListings(state, font); }),
+              "Cannot open file \"" + font.string() + "\". File too large");
+    fs::resize_file(font, kMaxListingFileSize);
+    LoadListings(state, font);
+    EXPECT_EQ(state.CodeListing().Count(), 1u) << "32 MiB of NUL bytes are one line";
+}
+
+// A real small file system that fills up while the pair is written. Mounting needs root.
+TEST_F(ListingFilesTest, ADiskFillingUpWhileSavingLeavesTheOldPair)
+{
+    const fs::path disk = folder / "disk";
+    fs::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << "); the write seam test covers this";
+    const fs::path code = disk / "font.kod";
+    WriteBytes(code, "old code\r\n");
+    WriteBytes(disk / "font.kod.off", "old offsets\r\n");
+    for (int glyph = 0; glyph < 600; ++glyph)  // about 130 kB of code
+        Generate(test::LetterA(), "G" + std::to_string(glyph));
+
+    const std::string error = FileErrorText([&] { SaveListings(state, code); });
+    const std::string oldCode = ReadBytes(code);
+    const std::string oldOffsets = ReadBytes(disk / "font.kod.off");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(disk))
+        names.push_back(entry.path().filename().string());
+    ::umount2(disk.c_str(), MNT_DETACH);
+
+    EXPECT_EQ(error, "Cannot create file \"" + code.string() + "\". No space left on device");
+    EXPECT_EQ(oldCode, "old code\r\n");
+    EXPECT_EQ(oldOffsets, "old offsets\r\n");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"font.kod", "font.kod.off"}));
 }
 
 TEST_F(ListingFilesTest, ARelativePathIsNamedInFull)

@@ -3,6 +3,7 @@
 #include "listing_view.h"
 
 #include <QApplication>
+#include <QTextBlock>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,21 @@ TEST(ListingViewTest, FollowsEveryChangeOfItsListing)
     EXPECT_EQ(view.document()->blockCount(), 3);
     listing.Clear();
     EXPECT_EQ(view.toPlainText(), "");
+}
+
+TEST(ListingViewTest, AHugeLineIsShownCutShortButKeptWhole)
+{
+    LineList listing;
+    ListingView view(listing, ListingView::Wrap::Lines, nullptr);
+    const Text huge(10 * 1024 * 1024, 'x');
+    listing.SetText("short\r\n" + huge + "\r\nafter");
+    const QStringList shown = view.toPlainText().split(QChar::LineFeed);
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[1], QString(1000, 'x') + QChar(0x2026));
+    EXPECT_EQ(shown[2], "after");
+    EXPECT_EQ(listing.Get(1), huge);
+    listing.Append(huge);
+    EXPECT_EQ(view.document()->lastBlock().text().size(), 1001);
 }
 
 }  // namespace
