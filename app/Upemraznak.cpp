@@ -130,17 +130,20 @@ void TFormZnak::CreateControls()
     MemoKod->setFont(SansSerif(13));
     MemoOffset->setFont(SansSerif(13));
 
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName("OpenDialog1");
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    // The name of a file that does not exist may be typed; opening it then fails with an error.
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName("SaveDialog1");
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    for (QFileDialog* dialog : {OpenDialog1, SaveDialog1})
+}
+
+QFileDialog* TFormZnak::FileDialog(QFileDialog*& dialog, const char* name, QFileDialog::AcceptMode mode)
+{
+    // Made on first use: building a file dialog costs more than the rest of the window.
+    if (!dialog) {
+        dialog = new QFileDialog(this);
+        dialog->setObjectName(QString::fromLatin1(name));
+        dialog->setAcceptMode(mode);
+        // Also for opening, any name may be typed; a file that does not exist then fails to open.
+        dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setDefaultSuffix(QString::fromLatin1(kListingFileExtension));
+    }
+    return dialog;
 }
 
 void TFormZnak::ConnectHandlers()
@@ -273,7 +276,8 @@ QString TFormZnak::RunFileDialog(QFileDialog* dialog, QString& lastFile)
 void TFormZnak::Button_do_suboruClick()
 {
     RunHandler([this] {
-        const QString file = RunFileDialog(SaveDialog1, m_lastSaveFile);
+        const QString file =
+            RunFileDialog(FileDialog(SaveDialog1, "SaveDialog1", QFileDialog::AcceptSave), m_lastSaveFile);
         if (file.isEmpty())
             return;
         SaveListings(m_state, ToPath(file));
@@ -284,7 +288,8 @@ void TFormZnak::Button_do_suboruClick()
 void TFormZnak::Button_zo_suboruClick()
 {
     RunHandler([this] {
-        const QString file = RunFileDialog(OpenDialog1, m_lastOpenFile);
+        const QString file =
+            RunFileDialog(FileDialog(OpenDialog1, "OpenDialog1", QFileDialog::AcceptOpen), m_lastOpenFile);
         if (file.isEmpty())
             return;
         LoadListings(m_state, ToPath(file));

@@ -2,12 +2,12 @@
 
 #include "editor_state.h"
 
+#include <QFileDialog>
 #include <QWidget>
 
 #include <array>
 
 class QCheckBox;
-class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +28,9 @@ public:
 
     // True while the listings hold glyphs that were never saved or loaded.
     bool HasUnsavedGlyphs() const;
+
+    // The state behind the window, for tests and benchmarks that fill it directly.
+    EditorState& State() { return m_state; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -52,6 +55,7 @@ private:
     void MarkListingsSaved();
     // Runs a file dialog set up as both commands want it; the chosen file, or empty.
     QString RunFileDialog(QFileDialog* dialog, QString& lastFile);
+    QFileDialog* FileDialog(QFileDialog*& dialog, const char* name, QFileDialog::AcceptMode mode);
 
     // Runs one event handler; a failure inside it stops it and ends in the error box.
     template <typename Handler>

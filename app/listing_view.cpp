@@ -44,15 +44,20 @@ ListingView::~ListingView()
     m_listing.SetObserver(nullptr);
 }
 
-void ListingView::LineAppended(const Text& line)
+void ListingView::LinesAppended(std::size_t first)
 {
     ++m_changeCount;
+    // One insertion for all the new lines: the document keeps one piece for them.
+    QString text;
+    for (std::size_t i = first; i < m_listing.Count(); ++i) {
+        if (m_shownLines > 0 || i > first)
+            text += QChar::LineFeed;
+        text += ShownLine(m_listing.Get(i));
+    }
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    if (m_shownLines > 0)
-        cursor.insertBlock();
-    cursor.insertText(ShownLine(line));
-    ++m_shownLines;
+    cursor.insertText(text);
+    m_shownLines = m_listing.Count();
 }
 
 void ListingView::LineRemoved(std::size_t index)

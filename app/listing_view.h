@@ -20,7 +20,7 @@ public:
     unsigned long long ChangeCount() const { return m_changeCount; }
 
 private:
-    void LineAppended(const Text& line) override;
+    void LinesAppended(std::size_t first) override;
     void LineRemoved(std::size_t index) override;
     void LinesReplaced() override;
 

@@ -40,8 +40,7 @@ void EditorState::GenerateGlyph(std::string_view name)
 
     GeneratedGlyph glyph = GenerateListingLines(m_pattern, name, m_currentOffset);
     m_offsetListing.Append(std::move(glyph.offsetLine));
-    for (Text& line : glyph.codeLines)
-        m_codeListing.Append(std::move(line));
+    m_codeListing.AppendAll(glyph.codeLines);
     m_currentOffset = glyph.nextOffset;
     ShowCurrentOffset();
 }

@@ -40,7 +40,7 @@ void LineList::Append(Text line)
 {
     m_lines.push_back(std::move(line));
     if (m_observer)
-        m_observer->LineAppended(m_lines.back());
+        m_observer->LinesAppended(m_lines.size() - 1);
 }
 
 void LineList::RemoveAt(std::size_t index)

@@ -13,7 +13,8 @@ namespace pemra {
 class LineListObserver {
 public:
     virtual ~LineListObserver() = default;
-    virtual void LineAppended(const Text& line) = 0;
+    // Lines first .. Count() - 1 were appended.
+    virtual void LinesAppended(std::size_t first) = 0;
     virtual void LineRemoved(std::size_t index) = 0;
     virtual void LinesReplaced() = 0;
 };
@@ -28,6 +29,9 @@ class LineList {
 public:
     void Clear();
     void Append(Text line);
+    // Appends several lines as one change.
+    template <typename Lines>
+    void AppendAll(Lines&& lines);
     void RemoveAt(std::size_t index);  // an index past the end removes nothing
     std::size_t Count() const { return m_lines.size(); }
     const Text& Get(std::size_t index) const { return m_lines.at(index); }
@@ -44,6 +48,16 @@ private:
     bool m_lastLineBroken = true;
     LineListObserver* m_observer = nullptr;
 };
+
+template <typename Lines>
+void LineList::AppendAll(Lines&& lines)
+{
+    const std::size_t first = m_lines.size();
+    for (auto& line : lines)
+        m_lines.push_back(std::move(line));
+    if (m_observer && m_lines.size() > first)
+        m_observer->LinesAppended(first);
+}
 
 // Splits a text at CR LF, lone CR and lone LF; a break at the very end adds no empty line.
 std::vector<Text> SplitLines(std::string_view text);

@@ -103,7 +103,7 @@ TEST(LineListTest, EveryByteButTheBreaksSurvivesReadingAndWriting)
 }
 
 struct RecordingObserver : LineListObserver {
-    void LineAppended(const Text& line) override { events.push_back("append " + line); }
+    void LinesAppended(std::size_t first) override { events.push_back("append from " + std::to_string(first)); }
     void LineRemoved(std::size_t index) override { events.push_back("remove " + std::to_string(index)); }
     void LinesReplaced() override { events.push_back("replace"); }
     std::vector<std::string> events;
@@ -115,11 +115,13 @@ TEST(LineListTest, TheObserverHearsOfEveryChange)
     RecordingObserver observer;
     list.SetObserver(&observer);
     list.Append("a");
+    list.AppendAll(Lines{"b", "c"});
+    list.AppendAll(Lines{});
     list.SetText("b\r\nc");
     list.RemoveAt(1);
     list.RemoveAt(5);
     list.Clear();
-    EXPECT_EQ(observer.events, (Lines{"append a", "replace", "remove 1", "replace"}));
+    EXPECT_EQ(observer.events, (Lines{"append from 0", "append from 1", "replace", "remove 1", "replace"}));
 }
 
 }  // namespace

@@ -70,6 +70,9 @@ TEST(ListingViewTest, FollowsEveryChangeOfItsListing)
     EXPECT_EQ(view.toPlainText(), "two\nthree");
     listing.Append("four");
     EXPECT_EQ(view.document()->blockCount(), 3);
+    listing.AppendAll(std::vector<Text>{"", "six", ""});
+    EXPECT_EQ(view.toPlainText(), "two\nthree\nfour\n\nsix\n");
+    EXPECT_EQ(view.document()->blockCount(), 6);
     listing.Clear();
     EXPECT_EQ(view.toPlainText(), "");
 }

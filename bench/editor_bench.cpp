@@ -1,0 +1,395 @@
+// Side-by-side measurements of the editor's work against the floor of the same machine.
+// Run with QT_QPA_PLATFORM=offscreen (scripts/run-benchmarks.sh does).
+#include "Upemraznak.h"
+#include "listing_files.h"
+#include "listing_generator.h"
+#include "message_boxes.h"
+#include "shown_probe.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+
+extern char** environ;
+
+namespace pemra::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ListingTexts {
+    Text code;
+    Text offsets;
+};
+
+// The text of n glyphs as the editor writes them, offsets counting from 0.
+ListingTexts GlyphTexts(int count)
+{
+    GlyphPattern pattern;
+    for (int cell = 0; cell < GlyphPattern::kCells; cell += 3)
+        pattern.SetCell(cell, true);
+    LineList code;
+    LineList offsets;
+    std::int32_t offset = 0;
+    for (int glyph = 0; glyph < count; ++glyph) {
+        GeneratedGlyph lines = GenerateListingLines(pattern, "G" + std::to_string(glyph), offset);
+        offsets.Append(std::move(lines.offsetLine));
+        for (Text& line : lines.codeLines)
+            code.Append(std::move(line));
+        offset = lines.nextOffset;
+    }
+    return {code.GetText(), offsets.GetText()};
+}
+
+// A shown editor window whose listings hold the given number of glyphs.
+std::unique_ptr<TFormZnak> WindowWithGlyphs(int count)
+{
+    auto window = std::make_unique<TFormZnak>();
+    window->show();
+    QApplication::processEvents();
+    const ListingTexts texts = GlyphTexts(count);
+    window->State().CodeListing().SetText(texts.code);
+    window->State().OffsetListing().SetText(texts.offsets);
+    // Generating from offset 0 keeps every glyph below the limit, so no warning opens.
+    window->State().SetCurrentOffset(0);
+    window->findChild<QLineEdit*>("Edit_znak")->setText("X");
+    QApplication::processEvents();
+    return window;
+}
+
+template <typename Widget>
+Widget* Child(QWidget& window, const char* name)
+{
+    return window.findChild<Widget*>(QString::fromLatin1(name));
+}
+
+void BM_GenerateAndDelete(benchmark::State& state)
+{
+    const auto window = WindowWithGlyphs(static_cast<int>(state.range(0)));
+    QPushButton* generate = Child<QPushButton>(*window, "Button_generuj");
+    QPushButton* remove = Child<QPushButton>(*window, "Button_zmaz");
+    for (auto _ : state) {
+        generate->click();
+        QApplication::processEvents();
+        remove->click();
+        QApplication::processEvents();
+    }
+    if (window->State().CodeListing().Count() != static_cast<std::size_t>(7 * state.range(0)))
+        state.SkipWithError("the listing did not come back to its size");
+}
+BENCHMARK(BM_GenerateAndDelete)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_RedrawPreviews(benchmark::State& state)
+{
+    const auto window = WindowWithGlyphs(0);
+    QCheckBox* box = Child<QCheckBox>(*window, "CheckBox20");
+    for (auto _ : state) {
+        box->toggle();  // one cell and one redraw of both previews
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RedrawPreviews)->Unit(benchmark::kMicrosecond);
+
+void BM_ClearFullGrid(benchmark::State& state)
+{
+    const auto window = WindowWithGlyphs(0);
+    QPushButton* clear = Child<QPushButton>(*window, "Button_vycisti");
+    const QList<QCheckBox*> boxes = window->findChildren<QCheckBox*>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (QCheckBox* box : boxes)
+            box->setChecked(true);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        clear->click();  // 40 cells go off: 40 redraws
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ClearFullGrid)->Unit(benchmark::kMicrosecond);
+
+// A pair of files of n glyphs, written once per size.
+fs::path PairFile(int count)
+{
+    static std::map<int, fs::path> files;
+    auto found = files.find(count);
+    if (found != files.end())
+        return found->second;
+    const fs::path folder = fs::temp_directory_path() / ("pemra-bench-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path code = folder / ("font" + std::to_string(count) + ".kod");
+    EditorState state;
+    const ListingTexts texts = GlyphTexts(count);
+    state.CodeListing().SetText(texts.code);
+    state.OffsetListing().SetText(texts.offsets);
+    SaveListings(state, code);
+    return files[count] = code;
+}
+
+Text ReadAll(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    Text bytes(static_cast<std::size_t>(fs::file_size(path)), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got <= 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+void WriteAll(const fs::path& path, const Text& bytes, bool sync)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put <= 0)
+            break;
+        done += static_cast<std::size_t>(put);
+    }
+    if (sync)
+        ::fsync(fd);
+    ::close(fd);
+}
+
+void BM_Load(benchmark::State& state)
+{
+    const fs::path file = PairFile(static_cast<int>(state.range(0)));
+    const auto window = WindowWithGlyphs(0);
+    for (auto _ : state) {
+        LoadListings(window->State(), file);
+        QApplication::processEvents();
+    }
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(fs::file_size(file) + fs::file_size(OffsetFilePath(file))));
+}
+BENCHMARK(BM_Load)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Floor: the same bytes read with nothing else.
+void BM_ReadFloor(benchmark::State& state)
+{
+    const fs::path file = PairFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ReadAll(file));
+        benchmark::DoNotOptimize(ReadAll(OffsetFilePath(file)));
+    }
+}
+BENCHMARK(BM_ReadFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Floor: Qt's own time to show the same text in two plain views.
+void BM_ShowFloor(benchmark::State& state)
+{
+    const fs::path file = PairFile(static_cast<int>(state.range(0)));
+    const QString code = QString::fromLatin1(ReadAll(file));
+    const QString offsets = QString::fromLatin1(ReadAll(OffsetFilePath(file)));
+    QWidget window;
+    window.resize(745, 328);
+    auto* codeView = new QPlainTextEdit(&window);
+    auto* offsetView = new QPlainTextEdit(&window);
+    codeView->setGeometry(232, 8, 249, 313);
+    offsetView->setGeometry(488, 7, 257, 313);
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        codeView->setPlainText(code);
+        offsetView->setPlainText(offsets);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ShowFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_Save(benchmark::State& state)
+{
+    const fs::path file = PairFile(static_cast<int>(state.range(0)));
+    EditorState editor;
+    LoadListings(editor, file);
+    const fs::path copy = file.parent_path() / "saved.kod";
+    for (auto _ : state)
+        SaveListings(editor, copy);
+}
+BENCHMARK(BM_Save)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Floor: the same bytes written with nothing else, and written and flushed to the disk as
+// a save must before it may replace the old pair.
+void BM_WriteFloor(benchmark::State& state)
+{
+    const fs::path file = PairFile(static_cast<int>(state.range(0)));
+    const Text code = ReadAll(file);
+    const Text offsets = ReadAll(OffsetFilePath(file));
+    const fs::path copy = file.parent_path() / "floor.kod";
+    const bool sync = state.range(1) != 0;
+    for (auto _ : state) {
+        WriteAll(copy, code, sync);
+        WriteAll(OffsetFilePath(copy), offsets, sync);
+    }
+}
+BENCHMARK(BM_WriteFloor)->ArgsProduct({{10000, 100000}, {0, 1}})->ArgNames({"", "fsync"})->Unit(benchmark::kMillisecond);
+
+// Start-up of a program, from its launch to its window's first paint, with its resident memory.
+void RunStartup(benchmark::State& state, const char* program, const char* glyphs)
+{
+    long rss = 0;
+    long after = 0;
+    for (auto _ : state) {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) {
+            state.SkipWithError("pipe");
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        char* argv[] = {const_cast<char*>(program), const_cast<char*>(glyphs), nullptr};
+        pid_t child = 0;
+        const long long launched = MonotonicNanoseconds();
+        if (posix_spawn(&child, program, &actions, nullptr, argv, environ) != 0) {
+            state.SkipWithError("cannot start the program");
+            return;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        std::string output;
+        char buffer[256];
+        for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+            output.append(buffer, static_cast<std::size_t>(got));
+        ::close(pipeFds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        long long shown = 0;
+        std::istringstream fields(output);
+        for (std::string field; fields >> field;) {
+            const std::size_t eq = field.find('=');
+            const std::string key = field.substr(0, eq);
+            const long long value = std::atoll(field.c_str() + eq + 1);
+            if (key == "shown_ns")
+                shown = value;
+            else if (key == "rss_kb")
+                rss = static_cast<long>(value);
+            else if (key == "after_kb")
+                after = static_cast<long>(value);
+        }
+        if (shown == 0) {
+            state.SkipWithError("the program did not report its window");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(shown - launched) / 1e9);
+    }
+    state.counters["rss_kb"] = static_cast<double>(rss);
+    if (after > 0)
+        state.counters["rss_after_10000_glyphs_kb"] = static_cast<double>(after);
+}
+
+void BM_StartupEditor(benchmark::State& state)
+{
+    RunStartup(state, STARTUP_PROBE, "10000");
+}
+BENCHMARK(BM_StartupEditor)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+
+void BM_StartupMinimalWindow(benchmark::State& state)
+{
+    RunStartup(state, MINIMAL_WINDOW, nullptr);
+}
+BENCHMARK(BM_StartupMinimalWindow)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+
+void BM_StartupMinimalWindowWithText(benchmark::State& state)
+{
+    RunStartup(state, MINIMAL_WINDOW, "text");
+}
+BENCHMARK(BM_StartupMinimalWindowWithText)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// The same window holding the text of 10 000 glyphs in two plain views: Qt's own memory for it.
+void BM_StartupMinimalWindowWith10000Glyphs(benchmark::State& state)
+{
+    RunStartup(state, MINIMAL_WINDOW, "10000");
+}
+BENCHMARK(BM_StartupMinimalWindowWith10000Glyphs)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Files a user may pick by mistake, loaded into the window: how long it stays busy.
+enum BadFile { kRandom50MB, kOneLine10MB, kNul10MB, kFifo };
+
+fs::path MakeBadFile(BadFile kind)
+{
+    const fs::path folder = fs::temp_directory_path() / ("pemra-bench-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path file = folder / ("bad" + std::to_string(kind) + ".kod");
+    fs::remove(file);
+    fs::remove(OffsetFilePath(file));
+    Text bytes;
+    switch (kind) {
+    case kRandom50MB: {
+        bytes.resize(50u << 20);
+        std::uint64_t x = 88172645463325252ull;
+        for (char& c : bytes) {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            c = static_cast<char>(x);
+        }
+        break;
+    }
+    case kOneLine10MB:
+        bytes.assign(10u << 20, 'x');
+        break;
+    case kNul10MB:
+        bytes.assign(10u << 20, '\0');
+        break;
+    case kFifo:
+        ::mkfifo(file.c_str(), 0600);
+        ::mkfifo(OffsetFilePath(file).c_str(), 0600);
+        return file;
+    }
+    WriteAll(file, bytes, false);
+    WriteAll(OffsetFilePath(file), bytes, false);
+    return file;
+}
+
+void BM_LoadBadFile(benchmark::State& state)
+{
+    const fs::path file = MakeBadFile(static_cast<BadFile>(state.range(0)));
+    const auto window = WindowWithGlyphs(100);
+    for (auto _ : state) {
+        try {
+            LoadListings(window->State(), file);
+        } catch (const FileError&) {
+            state.counters["refused"] = 1;
+        }
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_LoadBadFile)
+    ->Arg(kRandom50MB)->Arg(kOneLine10MB)->Arg(kNul10MB)->Arg(kFifo)
+    ->ArgName("random50MB_line10MB_nul10MB_fifo")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace pemra::bench
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    pemra::InitialiseApplication();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("pemra-bench-" + std::to_string(::getpid())));
+    return 0;
+}
