@@ -1,6 +1,7 @@
 #include "editor_harness.h"
 #include "editor_state.h"
 #include "test_patterns.h"
+#include "worked_example.h"
 #include "whole_number.h"
 
 #include <gtest/gtest.h>
@@ -53,15 +54,7 @@ TEST_F(EditorStateTest, TheFirstGlyphIsGeneratedAtOffsetZero)
     state.GenerateGlyph("A");
 
     EXPECT_EQ(Lines(state.OffsetListing()), (Texts{"OFFSET_A   EQU   0x00  ;0"}));
-    EXPECT_EQ(Lines(state.CodeListing()), (Texts{
-                                              " ;znak A   offset = 0",
-                                              "        RETLW 0x7E  ;0  0111 1110",
-                                              "        RETLW 0x11  ;1  0001 0001",
-                                              "        RETLW 0x11  ;2  0001 0001",
-                                              "        RETLW 0x11  ;3  0001 0001",
-                                              "        RETLW 0x7E  ;4  0111 1110",
-                                              " ",
-                                          }));
+    EXPECT_EQ(Lines(state.CodeListing()), test::kLetterACodeLines);
     EXPECT_EQ(state.CurrentOffset(), 5);
     EXPECT_EQ(offsetField, "5");
     EXPECT_EQ(state.LastGlyphName(), "A");

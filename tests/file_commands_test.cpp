@@ -16,16 +16,6 @@
 namespace pemra::test {
 namespace {
 
-const QStringList kLetterACode = {
-    " ;znak A   offset = 0",
-    "        RETLW 0x7E  ;0  0111 1110",
-    "        RETLW 0x11  ;1  0001 0001",
-    "        RETLW 0x11  ;2  0001 0001",
-    "        RETLW 0x11  ;3  0001 0001",
-    "        RETLW 0x7E  ;4  0111 1110",
-    " ",
-};
-
 struct SeenDialog {
     QString name;
     QStringList nameFilters;

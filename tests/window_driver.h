@@ -14,6 +14,8 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 // Readable failure messages for Qt strings.
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -22,6 +24,14 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace pemra::test {
+
+inline QStringList ToQStringList(const std::vector<std::string>& lines)
+{
+    QStringList list;
+    for (const std::string& line : lines)
+        list << QString::fromStdString(line);
+    return list;
+}
 
 // A fresh editor window per test, driven through its real widgets.
 class WindowTest : public testing::Test {

@@ -1,6 +1,7 @@
 #include "modal_boxes.h"
 #include "test_patterns.h"
 #include "window_driver.h"
+#include "worked_example.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,15 +17,7 @@ const QString kEmptyName = QString::fromUtf8("Vyplň názov znaku!!!");
 const QString kOffsetLimit =
     QString::fromUtf8("Offset dosiahol hornú hranicu bajtu = 255!!! Ulož do suboru a začni od 0 offsetu!!!");
 
-const QStringList kLetterACode = {
-    " ;znak A   offset = 0",
-    "        RETLW 0x7E  ;0  0111 1110",
-    "        RETLW 0x11  ;1  0001 0001",
-    "        RETLW 0x11  ;2  0001 0001",
-    "        RETLW 0x11  ;3  0001 0001",
-    "        RETLW 0x7E  ;4  0111 1110",
-    " ",
-};
+const QStringList kLetterACode = ToQStringList(kLetterACodeLines);
 
 struct Control {
     const char* name;
