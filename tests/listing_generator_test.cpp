@@ -1,38 +1,22 @@
 #include "listing_generator.h"
 #include "test_patterns.h"
+#include "worked_example.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace pemra {
 namespace {
 
-using CodeLines = std::array<std::string, 7>;
-
-CodeLines CodeLinesOf(const GeneratedGlyph& glyph)
-{
-    CodeLines lines;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        lines[i] = glyph.codeLines[i];
-    return lines;
-}
-
 TEST(ListingGeneratorTest, WorkedExampleLetterAAtOffsetZero)
 {
     const GeneratedGlyph glyph = GenerateListingLines(test::LetterA(), "A", 0);
-    EXPECT_EQ(glyph.offsetLine, "OFFSET_A   EQU   0x00  ;0");
-    EXPECT_EQ(CodeLinesOf(glyph), (CodeLines{
-                                      " ;znak A   offset = 0",
-                                      "        RETLW 0x7E  ;0  0111 1110",
-                                      "        RETLW 0x11  ;1  0001 0001",
-                                      "        RETLW 0x11  ;2  0001 0001",
-                                      "        RETLW 0x11  ;3  0001 0001",
-                                      "        RETLW 0x7E  ;4  0111 1110",
-                                      " ",
-                                  }));
+    EXPECT_EQ(glyph.offsetLine, test::kLetterAOffsetLine);
+    EXPECT_EQ(std::vector<std::string>(glyph.codeLines.begin(), glyph.codeLines.end()), test::kLetterACodeLines);
     EXPECT_EQ(glyph.nextOffset, 5);
 }
 
