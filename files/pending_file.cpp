@@ -73,6 +73,9 @@ PendingFile::PendingFile(const fs::path& target, std::string_view content)
     const bool exists = ::stat(m_target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         ThrowCreate(m_reported, EISDIR);
+    // Replacing goes through the folder, which would get past a file the user made read-only.
+    if (exists && ::access(m_target.c_str(), W_OK) != 0)
+        ThrowCreate(m_reported, errno);
 
     const std::string stem = "." + m_target.filename().string() + ".tmp";
     int fd = -1;
