@@ -28,6 +28,17 @@ std::vector<Text> SplitLines(std::string_view text)
     return lines;
 }
 
+std::size_t CountLines(std::string_view text)
+{
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++lines;
+    }
+    const char last = text.empty() ? '\n' : text.back();
+    return lines + (last == '\r' || last == '\n' ? 0 : 1);
+}
+
 void LineList::Clear()
 {
     m_lines.clear();

@@ -62,4 +62,7 @@ void LineList::AppendAll(Lines&& lines)
 // Splits a text at CR LF, lone CR and lone LF; a break at the very end adds no empty line.
 std::vector<Text> SplitLines(std::string_view text);
 
+// The number of lines SplitLines would give, without making them.
+std::size_t CountLines(std::string_view text);
+
 }  // namespace pemra

@@ -89,6 +89,8 @@ Text ReadListingFile(const fs::path& path)
         filled += static_cast<std::size_t>(got);
     }
     content.resize(filled);
+    if (CountLines(content) > kMaxListingLines)
+        throw FileError(FileError::Kind::Open, path, "Too many lines");
     return content;
 }
 

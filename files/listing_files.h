@@ -16,6 +16,8 @@ std::filesystem::path OffsetFilePath(const std::filesystem::path& codeFile);
 // Larger files are refused: 100 000 glyphs make a code file of about 21 MB, and reading
 // something far larger would only stall the editor.
 inline constexpr std::uintmax_t kMaxListingFileSize = 32u * 1024u * 1024u;
+// Likewise for lines: 100 000 glyphs make 700 000, and each line shown costs the view memory.
+inline constexpr std::size_t kMaxListingLines = 1'000'000;
 
 // A listing file that cannot be created or opened. what() is the error box's text:
 // "Cannot create file "<full path>". <the system's reason>", or the same with "open".

@@ -45,6 +45,7 @@ TEST(LineListTest, ReadingSplitsAtEveryKindOfBreak)
         list.Append("old");
         list.SetText(c.text);
         EXPECT_EQ(LinesOf(list), c.lines) << testing::PrintToString(c.text);
+        EXPECT_EQ(CountLines(c.text), c.lines.size()) << testing::PrintToString(c.text);
         EXPECT_EQ(list.GetText(), c.textForm) << testing::PrintToString(c.text);
     }
 }

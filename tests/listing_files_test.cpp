@@ -317,6 +317,18 @@ TEST_F(ListingFilesTest, FilesFarLargerThanAnyListingAreRefused)
     EXPECT_EQ(state.CodeListing().Count(), 1u) << "32 MiB of NUL bytes are one line";
 }
 
+TEST_F(ListingFilesTest, FilesOfFarMoreLinesThanAnyListingAreRefused)
+{
+    WriteBytes(font, "x");
+    WriteBytes(folder / "font.kod.off", std::string(kMaxListingLines + 1, '\n'));
+    EXPECT_EQ(FileErrorText([&] { LoadListings(state, font); }),
+              "Cannot open file \"" + (folder / "font.kod.off").string() + "\". Too many lines");
+    EXPECT_TRUE(state.CodeListing().Empty());
+    WriteBytes(folder / "font.kod.off", std::string(kMaxListingLines - 1, '\n') + "last");
+    LoadListings(state, font);
+    EXPECT_EQ(state.OffsetListing().Count(), kMaxListingLines);
+}
+
 // A real small file system that fills up while the pair is written. Mounting needs root.
 TEST_F(ListingFilesTest, ADiskFillingUpWhileSavingLeavesTheOldPair)
 {

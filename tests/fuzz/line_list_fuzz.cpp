@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::vector<pemra::Text> lines = pemra::SplitLines(text);
+    Check(pemra::CountLines(text) == lines.size(), "the count differs from the split");
 
     std::string joined;
     for (const pemra::Text& line : lines) {
