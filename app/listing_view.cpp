@@ -50,27 +50,26 @@ void ListingView::LinesAppended(std::size_t first)
     // One insertion for all the new lines: the document keeps one piece for them.
     QString text;
     for (std::size_t i = first; i < m_listing.Count(); ++i) {
-        if (m_shownLines > 0 || i > first)
+        if (i > 0)
             text += QChar::LineFeed;
         text += ShownLine(m_listing.Get(i));
     }
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(text);
-    m_shownLines = m_listing.Count();
 }
 
 void ListingView::LineRemoved(std::size_t index)
 {
     ++m_changeCount;
-    if (m_shownLines <= 1) {
+    // The listing already lacks the line; the view still shows it.
+    if (m_listing.Empty()) {
         document()->clear();
-        m_shownLines = 0;
         return;
     }
     const QTextBlock block = document()->findBlockByNumber(static_cast<int>(index));
     QTextCursor cursor(document());
-    if (index + 1 == m_shownLines) {
+    if (index == m_listing.Count()) {
         // The last line goes with the break before it.
         cursor.setPosition(block.position() - 1);
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
@@ -79,7 +78,6 @@ void ListingView::LineRemoved(std::size_t index)
         cursor.setPosition(block.next().position(), QTextCursor::KeepAnchor);
     }
     cursor.removeSelectedText();
-    --m_shownLines;
 }
 
 void ListingView::LinesReplaced()
@@ -92,7 +90,6 @@ void ListingView::LinesReplaced()
         text += ShownLine(m_listing.Get(i));
     }
     setPlainText(text);
-    m_shownLines = m_listing.Count();
 }
 
 }  // namespace pemra

@@ -25,7 +25,6 @@ private:
     void LinesReplaced() override;
 
     LineList& m_listing;
-    std::size_t m_shownLines = 0;
     unsigned long long m_changeCount = 0;
 };
 
