@@ -3,7 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/install-deps.sh
+# Beyond what the editor needs: the desktop-file and AppStream validators, dpkg-shlibdeps
+# for the package, and Qt SVG to render the scalable icon in the tests.
+scripts/install-deps.sh desktop-file-utils appstream dpkg-dev qt6-svg-dev
 jobs=$(nproc)
 
 # The glyph table core and the listing files must build and pass without Qt.

@@ -1,6 +1,7 @@
 #include "message_boxes.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -28,6 +29,8 @@ void InitialiseApplication()
     // Set as the application's name, not its display name: Qt would append a display name
     // to the window's own caption.
     QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+    // Lets the desktop match the window with the editor's menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(PEMRA_APP_ID));
 }
 
 void ShowNotice(const QString& text)

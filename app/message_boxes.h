@@ -7,7 +7,8 @@ namespace pemra {
 // The title of the application: the caption of every notice and error box.
 inline constexpr char kApplicationTitle[] = "Pemra Radi Editor";
 
-// Sets the application title; the program and the GUI tests both start with it.
+// Sets the application title and the name of the desktop entry; the program and the GUI
+// tests both start with it.
 void InitialiseApplication();
 
 // A modal box centred on the screen: the text, no icon, one "OK" button.

@@ -1,0 +1,26 @@
+# `cpack -G DEB` in the build folder makes a Debian package of what `cmake --install` installs.
+# Its run-time dependencies come from the executable itself, through dpkg-shlibdeps.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME pemra-editor-znakov)
+set(CPACK_PACKAGE_VENDOR Pemra)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Pemra Editor Znakov developers <editor-znakov@pemra.sk>" CACHE STRING
+    "The package's maintainer")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "designer of 5 x 8 dot-matrix glyphs for PIC assembler")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"With Pemra Editor Znakov one designs the characters of a 5 x 8 dot-matrix font
+and turns each one into assembler source for a PIC microcontroller: a RETLW
+table with one byte per column, and an EQU offset symbol per glyph. The
+listings are saved as a pair of Windows-1250 text files, ready to be included
+in firmware sources.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window's font; without it Qt falls back to whichever sans-serif font is installed.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation2)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+include(CPack)
