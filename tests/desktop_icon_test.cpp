@@ -1,6 +1,5 @@
 #include "window_driver.h"
 
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
