@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 
 namespace pemra::test {
@@ -68,9 +70,15 @@ TEST_F(WindowTest, ControlsStandWhereTheDesignPutsThem)
 TEST_F(WindowTest, TheWindowIsFixedCaptionedAndCentred)
 {
     EXPECT_EQ(window->windowTitle(), "Pemra Editor Znakov");
-    EXPECT_EQ(window->size(), QSize(745, 328));
-    EXPECT_EQ(window->minimumSize(), QSize(745, 328));
-    EXPECT_EQ(window->maximumSize(), QSize(745, 328));
+    // The designed area keeps its size, right below the menu bar; the window is as wide as the
+    // area and taller by the menu bar and the status line only.
+    QWidget* area = window->DesignedArea();
+    EXPECT_EQ(area->size(), QSize(745, 328));
+    EXPECT_EQ(area->mapTo(window.get(), QPoint(0, 0)), QPoint(0, window->menuBar()->height()));
+    const QSize size(745, window->menuBar()->height() + 328 + window->statusBar()->height());
+    EXPECT_EQ(window->size(), size);
+    EXPECT_EQ(window->minimumSize(), size);
+    EXPECT_EQ(window->maximumSize(), size);
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     const QList<QSize> iconSizes = window->windowIcon().availableSizes();

@@ -3,7 +3,7 @@
 #include "editor_state.h"
 
 #include <QFileDialog>
-#include <QWidget>
+#include <QMainWindow>
 
 #include <array>
 
@@ -16,10 +16,12 @@ namespace pemra {
 
 class ListingView;
 class PreviewImage;
+class WindowMenus;
 
-// The editor's one window: the name and offset fields, the 5 x 8 grid of cell check boxes,
-// the command buttons, the two previews and the two listing views.
-class TFormZnak : public QWidget {
+// The editor's one window. Its designed area holds the name and offset fields, the 5 x 8 grid
+// of cell check boxes, the command buttons, the two previews and the two listing views; the
+// menu bar lies above the area and the status line below it.
+class TFormZnak : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -28,6 +30,9 @@ public:
 
     // True while the listings hold glyphs that were never saved or loaded.
     bool HasUnsavedGlyphs() const;
+
+    // The designed 745 x 328 area; every control's geometry is relative to it.
+    QWidget* DesignedArea() const { return m_area; }
 
     // The state behind the window, for tests and benchmarks that fill it directly.
     EditorState& State() { return m_state; }
@@ -38,6 +43,7 @@ protected:
 
 private:
     void CreateControls();
+    void CreateMenus();
     void ConnectHandlers();
     void SetFocusOrder();
 
@@ -49,6 +55,7 @@ private:
     void Edit_offsetChange(const QString& text);
     void Button_do_suboruClick();
     void Button_zo_suboruClick();
+    void ShowAbout();
 
     void RedrawPreviews();
     void ShowOffset(std::int32_t offset);
@@ -62,6 +69,8 @@ private:
     void RunHandler(Handler&& handler);
 
     EditorState m_state;
+    QWidget* m_area = nullptr;
+    WindowMenus* m_menus = nullptr;
     bool m_shown = false;
     unsigned long long m_savedCodeChanges = 0;
     unsigned long long m_savedOffsetChanges = 0;

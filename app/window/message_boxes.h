@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace pemra {
 
 // The title of the application: the caption of every notice and error box.
@@ -18,6 +20,9 @@ void ShowNotice(const QString& text);
 // an error icon and one "OK" button.
 void ShowErrorBox(const QString& text);
 QString ErrorBoxText(const QString& text);
+
+// "O programe": the program's name and version, the Qt it runs on, and what it makes.
+void ShowAboutBox(QWidget* parent);
 
 // Asked when the window closes with glyphs that were never saved; true closes anyway.
 bool AskCloseWithoutSaving();

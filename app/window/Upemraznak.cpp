@@ -7,7 +7,9 @@
 #include "message_boxes.h"
 #include "whole_number.h"
 #include "window_icon.h"
+#include "window_menus.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -18,7 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 
 #include <limits>
@@ -69,17 +73,21 @@ Widget* Place(Widget* widget, const char* name, int left, int top, int width, in
 }  // namespace
 
 TFormZnak::TFormZnak(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName("FormZnak");
     setWindowTitle("Pemra Editor Znakov");
     setWindowIcon(MakeWindowIcon());
-    setFixedSize(kClientSize);
     setFont(SansSerif(11));
-    setBackgroundRole(QPalette::Button);
-    setAutoFillBackground(true);
+
+    m_area = new QWidget(this);
+    m_area->setObjectName("DesignedArea");
+    m_area->setFixedSize(kClientSize);
+    m_area->setBackgroundRole(QPalette::Button);
+    m_area->setAutoFillBackground(true);
+    setCentralWidget(m_area);
 
     m_state.SetHooks({
         [this] { RedrawPreviews(); },
@@ -88,8 +96,14 @@ TFormZnak::TFormZnak(QWidget* parent)
     });
 
     CreateControls();
+    CreateMenus();
     ConnectHandlers();
     SetFocusOrder();
+
+    // As wide as the designed area, and taller by the menu bar and the status line only.
+    statusBar()->setSizeGripEnabled(false);
+    setFixedSize(kClientSize.width(),
+                 menuBar()->sizeHint().height() + kClientSize.height() + statusBar()->sizeHint().height());
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
@@ -99,37 +113,41 @@ TFormZnak::~TFormZnak() = default;
 
 void TFormZnak::CreateControls()
 {
-    Label2 = Place(new QLabel("Radi:", this), "Label2", 8, 20, 33, 16);
+    Label2 = Place(new QLabel("Radi:", m_area), "Label2", 8, 20, 33, 16);
     Label2->setFont(SansSerif(13));
-    Edit_znak = Place(new QLineEdit(this), "Edit_znak", 48, 16, 57, 21);
+    Edit_znak = Place(new QLineEdit(m_area), "Edit_znak", 48, 16, 57, 21);
     Edit_znak->setMaxLength(std::numeric_limits<int>::max());
-    Label1 = Place(new QLabel("Offset:", this), "Label1", 112, 20, 31, 13);
-    Edit_offset = Place(new QLineEdit("0", this), "Edit_offset", 152, 16, 57, 21);
+    Label1 = Place(new QLabel("Offset:", m_area), "Label1", 112, 20, 31, 13);
+    Edit_offset = Place(new QLineEdit("0", m_area), "Edit_offset", 152, 16, 57, 21);
 
     for (int n = 1; n <= GlyphPattern::kCells; ++n) {
         const int cell = n - 1;
         const QByteArray name = "CheckBox" + QByteArray::number(n);
         CheckBoxes[static_cast<std::size_t>(cell)] =
-            Place(new QCheckBox(this), name.constData(), 24 + 16 * (cell / 8), 48 + 16 * (cell % 8), 17, 17);
+            Place(new QCheckBox(m_area), name.constData(), 24 + 16 * (cell / 8), 48 + 16 * (cell % 8), 17, 17);
     }
 
-    Button_vycisti = Place(new QPushButton(QString::fromUtf8("Vyčisti pole"), this), "Button_vycisti", 136, 48, 73, 25);
-    Button_generuj = Place(new QPushButton("Generuj", this), "Button_generuj", 136, 88, 75, 25);
-    Button_zmaz = Place(new QPushButton(QString::fromUtf8("Zmaž"), this), "Button_zmaz", 136, 120, 75, 25);
+    Button_vycisti = Place(new QPushButton(QString::fromUtf8("Vyčisti pole"), m_area), "Button_vycisti", 136, 48, 73, 25);
+    Button_generuj = Place(new QPushButton("Generuj", m_area), "Button_generuj", 136, 88, 75, 25);
+    Button_zmaz = Place(new QPushButton(QString::fromUtf8("Zmaž"), m_area), "Button_zmaz", 136, 120, 75, 25);
     Button_do_suboru =
-        Place(new QPushButton(QString::fromUtf8("Ulož do súboru"), this), "Button_do_suboru", 128, 160, 91, 25);
+        Place(new QPushButton(QString::fromUtf8("Ulož do súboru"), m_area), "Button_do_suboru", 128, 160, 91, 25);
     Button_zo_suboru =
-        Place(new QPushButton(QString::fromUtf8("Načítaj zo súboru"), this), "Button_zo_suboru", 128, 192, 91, 25);
+        Place(new QPushButton(QString::fromUtf8("Načítaj zo súboru"), m_area), "Button_zo_suboru", 128, 192, 91, 25);
 
-    ImageVelky = Place(new PreviewImage(QSize(80, 128), this), "ImageVelky", 24, 192, 80, 128);
-    ImageMaly = Place(new PreviewImage(QSize(20, 32), this), "ImageMaly", 160, 248, 20, 32);
+    ImageVelky = Place(new PreviewImage(QSize(80, 128), m_area), "ImageVelky", 24, 192, 80, 128);
+    ImageMaly = Place(new PreviewImage(QSize(20, 32), m_area), "ImageMaly", 160, 248, 20, 32);
 
-    MemoKod = Place(new ListingView(m_state.CodeListing(), ListingView::Wrap::Lines, this), "MemoKod", 232, 8, 249, 313);
+    MemoKod = Place(new ListingView(m_state.CodeListing(), ListingView::Wrap::Lines, m_area), "MemoKod", 232, 8, 249, 313);
     MemoOffset =
-        Place(new ListingView(m_state.OffsetListing(), ListingView::Wrap::None, this), "MemoOffset", 488, 7, 257, 313);
+        Place(new ListingView(m_state.OffsetListing(), ListingView::Wrap::None, m_area), "MemoOffset", 488, 7, 257, 313);
     MemoKod->setFont(SansSerif(13));
     MemoOffset->setFont(SansSerif(13));
+}
 
+void TFormZnak::CreateMenus()
+{
+    m_menus = new WindowMenus(this);
 }
 
 QFileDialog* TFormZnak::FileDialog(QFileDialog*& dialog, const char* name, QFileDialog::AcceptMode mode)
@@ -160,6 +178,13 @@ void TFormZnak::ConnectHandlers()
     connect(Edit_offset, &QLineEdit::textChanged, this, &TFormZnak::Edit_offsetChange);
     connect(Button_do_suboru, &QPushButton::clicked, this, &TFormZnak::Button_do_suboruClick);
     connect(Button_zo_suboru, &QPushButton::clicked, this, &TFormZnak::Button_zo_suboruClick);
+
+    // The menu's file commands are the buttons' own.
+    connect(m_menus->Action(Command::Load), &QAction::triggered, Button_zo_suboru, &QPushButton::click);
+    connect(m_menus->Action(Command::Save), &QAction::triggered, Button_do_suboru, &QPushButton::click);
+    // Ends through closing the window, so the unsaved-work question comes as on closing.
+    connect(m_menus->Action(Command::Quit), &QAction::triggered, this, &QWidget::close);
+    connect(m_menus->Action(Command::About), &QAction::triggered, this, &TFormZnak::ShowAbout);
 }
 
 void TFormZnak::SetFocusOrder()
@@ -296,6 +321,11 @@ void TFormZnak::Button_zo_suboruClick()
         MarkListingsSaved();
         RestoreRunningOffset(m_state);
     });
+}
+
+void TFormZnak::ShowAbout()
+{
+    ShowAboutBox(this);
 }
 
 void TFormZnak::RedrawPreviews()

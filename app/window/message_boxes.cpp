@@ -50,6 +50,17 @@ void ShowErrorBox(const QString& text)
     ShowModalBox(QMessageBox::Critical, ErrorBoxText(text));
 }
 
+void ShowAboutBox(QWidget* parent)
+{
+    const QString text = QString::fromUtf8("<p><b>Pemra Editor Znakov</b> %1</p>"
+                                           "<p>Navrhuje znaky 5 × 8 bodového displeja a robí z nich zdrojový kód "
+                                           "v assembleri PIC: tabuľku RETLW s jedným bajtom na stĺpec "
+                                           "a symbol OFFSET_ s posunom každého znaku.</p>"
+                                           "<p>Qt %2</p>")
+                             .arg(QStringLiteral(PEMRA_VERSION), QString::fromLatin1(qVersion()));
+    QMessageBox::about(parent, QString::fromUtf8("O programe"), text);
+}
+
 bool AskCloseWithoutSaving()
 {
     QMessageBox box(QMessageBox::Warning, Title(),

@@ -1,0 +1,68 @@
+#include "window_menus.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <initializer_list>
+
+namespace pemra {
+
+namespace {
+
+struct MenuEntry {
+    MenuId menu;
+    const char* title;  // UTF-8, with the "&" of its key
+};
+
+constexpr MenuEntry kMenus[] = {
+    {MenuId::File, "&Súbor"},
+    {MenuId::Edit, "Ú&pravy"},
+    {MenuId::View, "&Zobraziť"},
+    {MenuId::Tools, "&Nástroje"},
+    {MenuId::Help, "P&omocník"},
+};
+
+struct CommandEntry {
+    Command command;
+    MenuId menu;
+    const char* text;  // UTF-8, with the "&" of its key
+    std::initializer_list<QKeySequence::StandardKey> standardKeys;
+    bool separatorBefore = false;
+};
+
+const CommandEntry kCommands[] = {
+    {Command::Load, MenuId::File, "&Načítaj…", {QKeySequence::Open}},
+    {Command::Save, MenuId::File, "&Ulož…", {QKeySequence::Save}},
+    {Command::Quit, MenuId::File, "&Koniec", {QKeySequence::Quit}, true},
+    {Command::About, MenuId::Help, "&O programe", {}},
+};
+
+}  // namespace
+
+WindowMenus::WindowMenus(QMainWindow* window)
+    : QObject(window)
+{
+    for (const MenuEntry& entry : kMenus) {
+        bool used = false;
+        for (const CommandEntry& command : kCommands)
+            used = used || command.menu == entry.menu;
+        if (used)
+            m_menus[static_cast<std::size_t>(entry.menu)] = window->menuBar()->addMenu(QString::fromUtf8(entry.title));
+    }
+    for (const CommandEntry& entry : kCommands) {
+        QMenu* menu = Menu(entry.menu);
+        if (entry.separatorBefore)
+            menu->addSeparator();
+        QAction* action = menu->addAction(QString::fromUtf8(entry.text));
+        QList<QKeySequence> keys;
+        for (QKeySequence::StandardKey key : entry.standardKeys)
+            keys += QKeySequence::keyBindings(key);
+        action->setShortcuts(keys);
+        m_actions[static_cast<std::size_t>(entry.command)] = action;
+    }
+}
+
+}  // namespace pemra

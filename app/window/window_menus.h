@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+
+#include <array>
+#include <cstddef>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+
+namespace pemra {
+
+// The menus of the menu bar, in their order on it.
+enum class MenuId { File, Edit, View, Tools, Help };
+
+// Every command of the menus. The window connects each to its handler; the texts, shortcuts
+// and places of the commands are all in the one table in window_menus.cpp.
+enum class Command {
+    Load,
+    Save,
+    Quit,
+    About,
+};
+
+// The window's menu bar, built from the table of commands. A menu without commands is left out.
+class WindowMenus : public QObject {
+public:
+    explicit WindowMenus(QMainWindow* window);
+
+    QAction* Action(Command command) const { return m_actions[static_cast<std::size_t>(command)]; }
+    // The menu, or null when it has no commands.
+    QMenu* Menu(MenuId menu) const { return m_menus[static_cast<std::size_t>(menu)]; }
+
+private:
+    std::array<QAction*, static_cast<std::size_t>(Command::About) + 1> m_actions{};
+    std::array<QMenu*, static_cast<std::size_t>(MenuId::Help) + 1> m_menus{};
+};
+
+}  // namespace pemra
