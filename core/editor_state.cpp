@@ -11,6 +11,13 @@ EditorState::EditorState(EditorHooks hooks) : m_hooks(std::move(hooks))
 {
 }
 
+bool EditorState::HasUnsavedGlyphs() const
+{
+    // Emptied listings lose nothing, whatever was saved before.
+    const bool empty = m_codeListing.Empty() && m_offsetListing.Empty();
+    return ListingsRevision() != m_savedRevision && !empty;
+}
+
 void EditorState::ResetEditor()
 {
     m_codeListing.Clear();

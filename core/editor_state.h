@@ -52,6 +52,13 @@ public:
     void ShowCurrentOffset();
     const Text& LastGlyphName() const { return m_lastGlyphName; }
 
+    // Both listings advance it with every change.
+    std::uint64_t ListingsRevision() const { return m_codeListing.Revision() + m_offsetListing.Revision(); }
+    // The listings now match the files last saved or loaded.
+    void MarkListingsSaved() { m_savedRevision = ListingsRevision(); }
+    // True while the listings hold glyphs that differ from what was last saved or loaded.
+    bool HasUnsavedGlyphs() const;
+
     LineList& CodeListing() { return m_codeListing; }
     LineList& OffsetListing() { return m_offsetListing; }
     const LineList& CodeListing() const { return m_codeListing; }
@@ -67,6 +74,7 @@ private:
     Text m_lastGlyphName;
     LineList m_codeListing;
     LineList m_offsetListing;
+    std::uint64_t m_savedRevision = 0;
 };
 
 }  // namespace pemra

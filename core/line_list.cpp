@@ -43,15 +43,13 @@ void LineList::Clear()
 {
     m_lines.clear();
     m_lastLineBroken = true;
-    if (m_observer)
-        m_observer->LinesReplaced();
+    Changed([](LineListObserver& observer) { observer.LinesReplaced(); });
 }
 
 void LineList::Append(Text line)
 {
     m_lines.push_back(std::move(line));
-    if (m_observer)
-        m_observer->LinesAppended(m_lines.size() - 1);
+    Changed([first = m_lines.size() - 1](LineListObserver& observer) { observer.LinesAppended(first); });
 }
 
 void LineList::RemoveAt(std::size_t index)
@@ -59,8 +57,7 @@ void LineList::RemoveAt(std::size_t index)
     if (index >= m_lines.size())
         return;
     m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(index));
-    if (m_observer)
-        m_observer->LineRemoved(index);
+    Changed([index](LineListObserver& observer) { observer.LineRemoved(index); });
 }
 
 void LineList::SetText(std::string_view text)
@@ -68,8 +65,7 @@ void LineList::SetText(std::string_view text)
     m_lines = SplitLines(text);
     const char last = text.empty() ? '\n' : text.back();
     m_lastLineBroken = last == '\r' || last == '\n';
-    if (m_observer)
-        m_observer->LinesReplaced();
+    Changed([](LineListObserver& observer) { observer.LinesReplaced(); });
 }
 
 Text LineList::GetText() const

@@ -2,7 +2,9 @@
 
 #include "text.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -41,13 +43,30 @@ public:
     Text GetText() const;
     bool LastLineBroken() const { return m_lastLineBroken; }
 
-    void SetObserver(LineListObserver* observer) { m_observer = observer; }
+    // Advances with every change, so that "changed since" is one comparison.
+    std::uint64_t Revision() const { return m_revision; }
+
+    // Every observer is told of every change, in the order they were added.
+    void AddObserver(LineListObserver* observer) { m_observers.push_back(observer); }
+    void RemoveObserver(LineListObserver* observer) { std::erase(m_observers, observer); }
 
 private:
+    template <typename Notify>
+    void Changed(Notify&& notify);
+
     std::vector<Text> m_lines;
     bool m_lastLineBroken = true;
-    LineListObserver* m_observer = nullptr;
+    std::uint64_t m_revision = 0;
+    std::vector<LineListObserver*> m_observers;
 };
+
+template <typename Notify>
+void LineList::Changed(Notify&& notify)
+{
+    ++m_revision;
+    for (LineListObserver* observer : m_observers)
+        notify(*observer);
+}
 
 template <typename Lines>
 void LineList::AppendAll(Lines&& lines)
@@ -55,8 +74,8 @@ void LineList::AppendAll(Lines&& lines)
     const std::size_t first = m_lines.size();
     for (auto& line : lines)
         m_lines.push_back(std::move(line));
-    if (m_observer && m_lines.size() > first)
-        m_observer->LinesAppended(first);
+    if (m_lines.size() > first)
+        Changed([first](LineListObserver& observer) { observer.LinesAppended(first); });
 }
 
 // Splits a text at CR LF, lone CR and lone LF; a break at the very end adds no empty line.

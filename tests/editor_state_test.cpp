@@ -220,5 +220,21 @@ TEST_F(EditorStateTest, TheOffsetWrapsPastTheLargestValue)
     EXPECT_TRUE(notices.empty());
 }
 
+TEST_F(EditorStateTest, GlyphsAreUnsavedFromTheirChangeUntilMarkedSaved)
+{
+    state.MarkListingsSaved();
+    EXPECT_FALSE(state.HasUnsavedGlyphs());
+    Generate(GlyphPattern{}, "A");
+    EXPECT_TRUE(state.HasUnsavedGlyphs());
+    state.MarkListingsSaved();
+    EXPECT_FALSE(state.HasUnsavedGlyphs());
+    Generate(GlyphPattern{}, "B");
+    EXPECT_TRUE(state.HasUnsavedGlyphs());
+    // Taking back a glyph is a change too: the listings no longer match the saved files.
+    state.DeleteLastGlyph();
+    state.DeleteLastGlyph();
+    EXPECT_FALSE(state.HasUnsavedGlyphs()) << "emptied listings lose nothing";
+}
+
 }  // namespace
 }  // namespace pemra

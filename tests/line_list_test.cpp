@@ -110,19 +110,30 @@ struct RecordingObserver : LineListObserver {
     std::vector<std::string> events;
 };
 
-TEST(LineListTest, TheObserverHearsOfEveryChange)
+TEST(LineListTest, EveryObserverHearsOfEveryChangeAndTheRevisionFollows)
 {
     LineList list;
-    RecordingObserver observer;
-    list.SetObserver(&observer);
-    list.Append("a");
-    list.AppendAll(Lines{"b", "c"});
-    list.AppendAll(Lines{});
-    list.SetText("b\r\nc");
-    list.RemoveAt(1);
-    list.RemoveAt(5);
-    list.Clear();
-    EXPECT_EQ(observer.events, (Lines{"append from 0", "append from 1", "replace", "remove 1", "replace"}));
+    RecordingObserver first;
+    RecordingObserver second;
+    list.AddObserver(&first);
+    list.AddObserver(&second);
+    std::vector<std::uint64_t> revisions{list.Revision()};
+    const auto change = [&](auto&& step) {
+        step();
+        revisions.push_back(list.Revision());
+    };
+    change([&] { list.Append("a"); });
+    change([&] { list.AppendAll(Lines{"b", "c"}); });
+    change([&] { list.AppendAll(Lines{}); });
+    change([&] { list.SetText("b\r\nc"); });
+    change([&] { list.RemoveAt(1); });
+    change([&] { list.RemoveAt(5); });
+    list.RemoveObserver(&second);
+    change([&] { list.Clear(); });
+    EXPECT_EQ(first.events, (Lines{"append from 0", "append from 1", "replace", "remove 1", "replace"}));
+    EXPECT_EQ(second.events, (Lines{"append from 0", "append from 1", "replace", "remove 1"}));
+    // Only a real change advances the revision.
+    EXPECT_EQ(revisions, (std::vector<std::uint64_t>{0, 1, 2, 2, 3, 4, 4, 5}));
 }
 
 }  // namespace

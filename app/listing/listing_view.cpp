@@ -35,18 +35,17 @@ ListingView::ListingView(LineList& listing, Wrap wrap, QWidget* parent)
     setLineWrapMode(wrap == Wrap::Lines ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(wrap == Wrap::Lines ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
-    m_listing.SetObserver(this);
+    m_listing.AddObserver(this);
     LinesReplaced();
 }
 
 ListingView::~ListingView()
 {
-    m_listing.SetObserver(nullptr);
+    m_listing.RemoveObserver(this);
 }
 
 void ListingView::LinesAppended(std::size_t first)
 {
-    ++m_changeCount;
     // One insertion for all the new lines: the document keeps one piece for them.
     QString text;
     for (std::size_t i = first; i < m_listing.Count(); ++i) {
@@ -61,7 +60,6 @@ void ListingView::LinesAppended(std::size_t first)
 
 void ListingView::LineRemoved(std::size_t index)
 {
-    ++m_changeCount;
     // The listing already lacks the line; the view still shows it.
     if (m_listing.Empty()) {
         document()->clear();
@@ -82,7 +80,6 @@ void ListingView::LineRemoved(std::size_t index)
 
 void ListingView::LinesReplaced()
 {
-    ++m_changeCount;
     QString text;
     for (std::size_t i = 0; i < m_listing.Count(); ++i) {
         if (i > 0)

@@ -16,8 +16,6 @@ public:
     ~ListingView() override;
 
     const LineList& Listing() const { return m_listing; }
-    // Rises with every change of the listing; saving remembers it to tell unsaved work.
-    unsigned long long ChangeCount() const { return m_changeCount; }
 
 private:
     void LinesAppended(std::size_t first) override;
@@ -25,7 +23,6 @@ private:
     void LinesReplaced() override;
 
     LineList& m_listing;
-    unsigned long long m_changeCount = 0;
 };
 
 }  // namespace pemra

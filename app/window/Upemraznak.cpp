@@ -236,7 +236,7 @@ void TFormZnak::FormShow()
 {
     RunHandler([this] {
         m_state.ResetEditor();
-        MarkListingsSaved();
+        m_state.MarkListingsSaved();
     });
 }
 
@@ -306,7 +306,7 @@ void TFormZnak::Button_do_suboruClick()
         if (file.isEmpty())
             return;
         SaveListings(m_state, ToPath(file));
-        MarkListingsSaved();
+        m_state.MarkListingsSaved();
     });
 }
 
@@ -318,7 +318,7 @@ void TFormZnak::Button_zo_suboruClick()
         if (file.isEmpty())
             return;
         LoadListings(m_state, ToPath(file));
-        MarkListingsSaved();
+        m_state.MarkListingsSaved();
         RestoreRunningOffset(m_state);
     });
 }
@@ -341,18 +341,9 @@ void TFormZnak::ShowOffset(std::int32_t offset)
     Edit_offset->setText(QString::number(offset));
 }
 
-void TFormZnak::MarkListingsSaved()
-{
-    m_savedCodeChanges = MemoKod->ChangeCount();
-    m_savedOffsetChanges = MemoOffset->ChangeCount();
-}
-
 bool TFormZnak::HasUnsavedGlyphs() const
 {
-    const bool changed =
-        MemoKod->ChangeCount() != m_savedCodeChanges || MemoOffset->ChangeCount() != m_savedOffsetChanges;
-    const bool empty = MemoKod->Listing().Empty() && MemoOffset->Listing().Empty();
-    return changed && !empty;
+    return m_state.HasUnsavedGlyphs();
 }
 
 }  // namespace pemra

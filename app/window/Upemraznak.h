@@ -28,7 +28,7 @@ public:
     explicit TFormZnak(QWidget* parent = nullptr);
     ~TFormZnak() override;
 
-    // True while the listings hold glyphs that were never saved or loaded.
+    // True while the listings hold glyphs that differ from what was last saved or loaded.
     bool HasUnsavedGlyphs() const;
 
     // The designed 745 x 328 area; every control's geometry is relative to it.
@@ -59,7 +59,6 @@ private:
 
     void RedrawPreviews();
     void ShowOffset(std::int32_t offset);
-    void MarkListingsSaved();
     // Runs a file dialog set up as both commands want it; the chosen file, or empty.
     QString RunFileDialog(QFileDialog* dialog, QString& lastFile);
     QFileDialog* FileDialog(QFileDialog*& dialog, const char* name, QFileDialog::AcceptMode mode);
@@ -72,8 +71,6 @@ private:
     QWidget* m_area = nullptr;
     WindowMenus* m_menus = nullptr;
     bool m_shown = false;
-    unsigned long long m_savedCodeChanges = 0;
-    unsigned long long m_savedOffsetChanges = 0;
     QString m_lastOpenFile;
     QString m_lastSaveFile;
 
