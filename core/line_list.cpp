@@ -1,5 +1,7 @@
 #include "line_list.h"
 
+#include <cstring>
+#include <stdexcept>
 #include <utility>
 
 namespace pemra {
@@ -8,76 +10,181 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 
+// Finds the line breaks of a text in order, with memchr for CR and for LF, so that the bytes
+// between breaks are passed over at the speed of memory.
+class BreakFinder {
+public:
+    explicit BreakFinder(std::string_view text) : m_text(text) {}
+
+    // Calls found(start, end, breakLength) for every line, as SplitLines would cut them.
+    template <typename Found>
+    void ForEachLine(Found&& found)
+    {
+        const char* const begin = m_text.data();
+        const std::size_t size = m_text.size();
+        std::size_t start = 0;
+        std::size_t nextCr = Find('\r', 0);
+        std::size_t nextLf = Find('\n', 0);
+        while (start < size) {
+            const std::size_t at = std::min(nextCr, nextLf);
+            if (at == size) {
+                found(start, size, 0);
+                return;
+            }
+            std::size_t length = 1;
+            if (begin[at] == '\r' && nextLf == at + 1)
+                length = 2;
+            found(start, at, length);
+            start = at + length;
+            if (nextCr < start)
+                nextCr = Find('\r', start);
+            if (nextLf < start)
+                nextLf = Find('\n', start);
+        }
+    }
+
+private:
+    std::size_t Find(char c, std::size_t from) const
+    {
+        if (from >= m_text.size())
+            return m_text.size();
+        const void* hit = std::memchr(m_text.data() + from, c, m_text.size() - from);
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - m_text.data()) : m_text.size();
+    }
+
+    std::string_view m_text;
+};
+
+bool EndsInBreak(std::string_view text)
+{
+    return text.empty() || text.back() == '\r' || text.back() == '\n';
+}
+
 }  // namespace
 
 std::vector<Text> SplitLines(std::string_view text)
 {
     std::vector<Text> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.emplace_back(text.substr(start, i - start));
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.emplace_back(text.substr(start));
+    BreakFinder(text).ForEachLine(
+        [&](std::size_t start, std::size_t end, std::size_t) { lines.emplace_back(text.substr(start, end - start)); });
     return lines;
 }
 
 std::size_t CountLines(std::string_view text)
 {
     std::size_t lines = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
-            ++lines;
+    BreakFinder(text).ForEachLine([&](std::size_t, std::size_t, std::size_t) { ++lines; });
+    return lines;
+}
+
+std::string_view LineList::Line(std::size_t index) const
+{
+    if (index >= m_ends.size())
+        throw std::out_of_range("LineList::Line");
+    const std::size_t start = Start(index);
+    return std::string_view(m_bytes).substr(start, End(m_ends[index]) - start);
+}
+
+void LineList::PushLine(std::string_view line)
+{
+    if (!m_ends.empty() && BreakLength(m_ends.back()) == 0) {
+        // A last line read without a break gets one before the next line.
+        m_bytes += kLineBreak;
+        m_ends.back() |= kLineBreak.size();
+        m_breakBytes += kLineBreak.size();
     }
-    const char last = text.empty() ? '\n' : text.back();
-    return lines + (last == '\r' || last == '\n' ? 0 : 1);
+    m_bytes += line;
+    m_ends.push_back(m_bytes.size() << 2 | kLineBreak.size());
+    m_bytes += kLineBreak;
+    m_breakBytes += kLineBreak.size();
+}
+
+void LineList::Split()
+{
+    m_ends.clear();
+    m_breakBytes = 0;
+    BreakFinder(m_bytes).ForEachLine([this](std::size_t, std::size_t end, std::size_t breakLength) {
+        m_ends.push_back(end << 2 | breakLength);
+        m_breakBytes += breakLength;
+    });
+    m_ends.shrink_to_fit();
 }
 
 void LineList::Clear()
 {
-    m_lines.clear();
+    Text().swap(m_bytes);
+    std::vector<std::size_t>().swap(m_ends);
+    m_breakBytes = 0;
     m_lastLineBroken = true;
     Changed([](LineListObserver& observer) { observer.LinesReplaced(); });
 }
 
 void LineList::Append(Text line)
 {
-    m_lines.push_back(std::move(line));
-    Changed([first = m_lines.size() - 1](LineListObserver& observer) { observer.LinesAppended(first); });
+    PushLine(line);
+    Changed([first = m_ends.size() - 1](LineListObserver& observer) { observer.LinesAppended(first); });
 }
 
 void LineList::RemoveAt(std::size_t index)
 {
-    if (index >= m_lines.size())
+    if (index >= m_ends.size())
         return;
-    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(index));
+    const std::size_t start = Start(index);
+    const std::size_t next = End(m_ends[index]) + BreakLength(m_ends[index]);
+    const std::size_t removed = next - start;
+    m_breakBytes -= BreakLength(m_ends[index]);
+    m_bytes.erase(start, removed);
+    m_ends.erase(m_ends.begin() + static_cast<std::ptrdiff_t>(index));
+    for (std::size_t i = index; i < m_ends.size(); ++i)
+        m_ends[i] -= removed << 2;
     Changed([index](LineListObserver& observer) { observer.LineRemoved(index); });
+}
+
+void LineList::ReplaceLines(std::size_t first, std::vector<Text> lines)
+{
+    if (first >= m_ends.size() || lines.empty())
+        return;
+    const std::size_t count = std::min(lines.size(), m_ends.size() - first);
+    // The replaced lines keep their breaks; the bytes after them move once.
+    const std::size_t start = Start(first);
+    const std::size_t end = End(m_ends[first + count - 1]) + BreakLength(m_ends[first + count - 1]);
+    Text middle;
+    std::vector<std::size_t> ends;
+    ends.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        middle += lines[i];
+        const std::size_t breakLength = BreakLength(m_ends[first + i]);
+        ends.push_back((start + middle.size()) << 2 | breakLength);
+        middle.append(m_bytes, End(m_ends[first + i]), breakLength);
+    }
+    const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(middle.size()) - static_cast<std::ptrdiff_t>(end - start);
+    m_bytes.replace(start, end - start, middle);
+    std::copy(ends.begin(), ends.end(), m_ends.begin() + static_cast<std::ptrdiff_t>(first));
+    for (std::size_t i = first + count; i < m_ends.size(); ++i)
+        m_ends[i] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(m_ends[i]) + shift * 4);
+    Changed([first, count](LineListObserver& observer) { observer.LinesChanged(first, count); });
 }
 
 void LineList::SetText(std::string_view text)
 {
-    m_lines = SplitLines(text);
-    const char last = text.empty() ? '\n' : text.back();
-    m_lastLineBroken = last == '\r' || last == '\n';
+    SetText(Text(text));
+}
+
+void LineList::SetText(Text&& text)
+{
+    m_lastLineBroken = EndsInBreak(text);
+    m_bytes = std::move(text);
+    Split();
     Changed([](LineListObserver& observer) { observer.LinesReplaced(); });
 }
 
 Text LineList::GetText() const
 {
-    std::size_t size = 0;
-    for (const Text& line : m_lines)
-        size += line.size() + kLineBreak.size();
     Text text;
-    text.reserve(size);
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        text += m_lines[i];
-        if (m_lastLineBroken || i + 1 < m_lines.size())
+    text.reserve(TextBytes() + kLineBreak.size() * m_ends.size());
+    for (std::size_t i = 0; i < m_ends.size(); ++i) {
+        text += Line(i);
+        if (m_lastLineBroken || i + 1 < m_ends.size())
             text += kLineBreak;
     }
     return text;

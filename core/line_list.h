@@ -19,6 +19,8 @@ public:
     virtual void LinesAppended(std::size_t first) = 0;
     virtual void LineRemoved(std::size_t index) = 0;
     virtual void LinesReplaced() = 0;
+    // Lines first .. first + count - 1 were replaced in place; the count is unchanged.
+    virtual void LinesChanged(std::size_t first, std::size_t count) { LinesReplaced(); }
 };
 
 // An ordered list of 8-bit text lines; the code listing and the offset listing are two of them.
@@ -27,6 +29,11 @@ public:
 // lone LF, and a break at the very end adds no empty line. A list read from a text whose last
 // line had no break keeps that ending: its text form again leaves the last line unbroken, also
 // after more lines were appended (they are joined to it with CR LF).
+//
+// The lines lie back to back in one buffer, each followed by the break it was read with (CR LF
+// for appended lines), with one number per line for where it ends: a listing of hundreds of
+// thousands of lines costs little more than its text, and a text read from a file becomes the
+// buffer as it is.
 class LineList {
 public:
     void Clear();
@@ -35,11 +42,23 @@ public:
     template <typename Lines>
     void AppendAll(Lines&& lines);
     void RemoveAt(std::size_t index);  // an index past the end removes nothing
-    std::size_t Count() const { return m_lines.size(); }
-    const Text& Get(std::size_t index) const { return m_lines.at(index); }
-    bool Empty() const { return m_lines.empty(); }
+    // Replaces lines first .. first + lines.size() - 1 in place (count unchanged); lines past
+    // the end are not replaced.
+    void ReplaceLines(std::size_t first, std::vector<Text> lines);
+    std::size_t Count() const { return m_ends.size(); }
+    // A copy of the line; throws std::out_of_range for an index past the end.
+    Text Get(std::size_t index) const { return Text(Line(index)); }
+    // The line's bytes without a copy, valid until the list next changes; throws
+    // std::out_of_range for an index past the end.
+    std::string_view Line(std::size_t index) const;
+    bool Empty() const { return m_ends.empty(); }
+    // The bytes of all lines, breaks excluded.
+    std::size_t TextBytes() const { return m_bytes.size() - m_breakBytes; }
 
     void SetText(std::string_view text);
+    void SetText(const char* text) { SetText(std::string_view(text)); }
+    // As SetText, keeping the given bytes as the list's buffer instead of copying them.
+    void SetText(Text&& text);
     Text GetText() const;
     bool LastLineBroken() const { return m_lastLineBroken; }
 
@@ -51,10 +70,23 @@ public:
     void RemoveObserver(LineListObserver* observer) { std::erase(m_observers, observer); }
 
 private:
+    // Each entry: the offset where the line's bytes end, shifted left by 2, with the length of
+    // the break that follows it (0, 1 or 2 bytes) in the low bits.
+    static std::size_t End(std::size_t entry) { return entry >> 2; }
+    static std::size_t BreakLength(std::size_t entry) { return entry & 3; }
+    std::size_t Start(std::size_t index) const
+    {
+        return index == 0 ? 0 : End(m_ends[index - 1]) + BreakLength(m_ends[index - 1]);
+    }
+    void PushLine(std::string_view line);
+    void Split();
+
     template <typename Notify>
     void Changed(Notify&& notify);
 
-    std::vector<Text> m_lines;
+    Text m_bytes;
+    std::vector<std::size_t> m_ends;
+    std::size_t m_breakBytes = 0;
     bool m_lastLineBroken = true;
     std::uint64_t m_revision = 0;
     std::vector<LineListObserver*> m_observers;
@@ -71,10 +103,10 @@ void LineList::Changed(Notify&& notify)
 template <typename Lines>
 void LineList::AppendAll(Lines&& lines)
 {
-    const std::size_t first = m_lines.size();
+    const std::size_t first = Count();
     for (auto& line : lines)
-        m_lines.push_back(std::move(line));
-    if (m_lines.size() > first)
+        PushLine(line);
+    if (Count() > first)
         Changed([first](LineListObserver& observer) { observer.LinesAppended(first); });
 }
 

@@ -116,20 +116,21 @@ void SaveListings(const EditorState& state, const fs::path& codeFile)
 
 void LoadListings(EditorState& state, const fs::path& codeFile)
 {
-    const Text code = ReadListingFile(codeFile);
-    const Text offsets = ReadListingFile(OffsetFilePath(codeFile));
-    state.CodeListing().SetText(code);
-    state.OffsetListing().SetText(offsets);
+    Text code = ReadListingFile(codeFile);
+    Text offsets = ReadListingFile(OffsetFilePath(codeFile));
+    // The bytes read become the listings' buffers as they are.
+    state.CodeListing().SetText(std::move(code));
+    state.OffsetListing().SetText(std::move(offsets));
 }
 
 Text OffsetNumberText(const LineList& offsetListing)
 {
     if (offsetListing.Empty())
         return {};
-    const Text& last = offsetListing.Get(offsetListing.Count() - 1);
+    const std::string_view last = offsetListing.Line(offsetListing.Count() - 1);
     // The last ";", since a glyph name before it may hold one too.
     const std::size_t semicolon = last.rfind(';');
-    return semicolon == Text::npos ? Text() : last.substr(semicolon + 1);
+    return semicolon == std::string_view::npos ? Text() : Text(last.substr(semicolon + 1));
 }
 
 void RestoreRunningOffset(EditorState& state)
