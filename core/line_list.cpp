@@ -142,9 +142,11 @@ void LineList::RemoveAt(std::size_t index)
 
 void LineList::ReplaceLines(std::size_t first, std::vector<Text> lines)
 {
-    if (first >= m_ends.size() || lines.empty())
+    if (first > m_ends.size() || lines.size() > m_ends.size() - first)
+        throw std::out_of_range("LineList::ReplaceLines");
+    if (lines.empty())
         return;
-    const std::size_t count = std::min(lines.size(), m_ends.size() - first);
+    const std::size_t count = lines.size();
     // The replaced lines keep their breaks; the bytes after them move once.
     const std::size_t start = Start(first);
     const std::size_t end = End(m_ends[first + count - 1]) + BreakLength(m_ends[first + count - 1]);

@@ -19,8 +19,14 @@ public:
     virtual void LinesAppended(std::size_t first) = 0;
     virtual void LineRemoved(std::size_t index) = 0;
     virtual void LinesReplaced() = 0;
-    // Lines first .. first + count - 1 were replaced in place; the count is unchanged.
-    virtual void LinesChanged(std::size_t first, std::size_t count) { LinesReplaced(); }
+    // Lines first .. first + count - 1 were rewritten in place; the count of lines is unchanged.
+    // An observer that cannot do better treats it as a whole replacement.
+    virtual void LinesChanged(std::size_t first, std::size_t count)
+    {
+        static_cast<void>(first);
+        static_cast<void>(count);
+        LinesReplaced();
+    }
 };
 
 // An ordered list of 8-bit text lines; the code listing and the offset listing are two of them.
@@ -42,8 +48,8 @@ public:
     template <typename Lines>
     void AppendAll(Lines&& lines);
     void RemoveAt(std::size_t index);  // an index past the end removes nothing
-    // Replaces lines first .. first + lines.size() - 1 in place (count unchanged); lines past
-    // the end are not replaced.
+    // Rewrites lines first .. first + lines.size() - 1 in place, as one change; the lines keep
+    // their breaks. Throws std::out_of_range when they are not all in the list.
     void ReplaceLines(std::size_t first, std::vector<Text> lines);
     std::size_t Count() const { return m_ends.size(); }
     // A copy of the line; throws std::out_of_range for an index past the end.

@@ -3,10 +3,10 @@
 #include "Upemraznak.h"
 #include "glyph_pattern.h"
 #include "glyph_previews.h"
+#include "listing_view.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
 
