@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -103,10 +104,50 @@ TEST(LineListTest, EveryByteButTheBreaksSurvivesReadingAndWriting)
     EXPECT_EQ(list.GetText(), text);
 }
 
+TEST(LineListTest, LinesAreReplacedInPlaceKeepingTheirBreaks)
+{
+    LineList list;
+    list.SetText("a\nbb\r\nccc\rdddd");
+    list.ReplaceLines(1, {"B", "long line"});
+    EXPECT_EQ(LinesOf(list), (Lines{"a", "B", "long line", "dddd"}));
+    list.ReplaceLines(3, {"end"});
+    list.Append("more");
+    EXPECT_EQ(list.GetText(), "a\r\nB\r\nlong line\r\nend\r\nmore");
+    EXPECT_THROW(list.ReplaceLines(4, {"x", "y"}), std::out_of_range);
+    EXPECT_THROW(list.ReplaceLines(6, {}), std::out_of_range);
+    EXPECT_EQ(LinesOf(list), (Lines{"a", "B", "long line", "end", "more"}));
+}
+
+TEST(LineListTest, LinesAreReadWithoutCopiesAndPastTheEndIsAnError)
+{
+    LineList list;
+    Text text = "first\r\n\r\nthird";
+    list.SetText(std::move(text));
+    EXPECT_EQ(list.Line(0), "first");
+    EXPECT_EQ(list.Line(1), "");
+    EXPECT_EQ(list.Line(2), "third");
+    EXPECT_EQ(list.TextBytes(), 10u);
+    EXPECT_THROW(list.Line(3), std::out_of_range);
+    EXPECT_THROW(list.Get(3), std::out_of_range);
+    // A line that holds a break byte (only an append can make one) stays one line.
+    list.Append("x\ry\n");
+    EXPECT_EQ(list.Count(), 4u);
+    EXPECT_EQ(list.Line(3), "x\ry\n");
+    list.RemoveAt(0);
+    EXPECT_EQ(LinesOf(list), (Lines{"", "third", "x\ry\n"}));
+    list.RemoveAt(2);
+    list.Append("after");
+    EXPECT_EQ(list.GetText(), "\r\nthird\r\nafter");
+}
+
 struct RecordingObserver : LineListObserver {
     void LinesAppended(std::size_t first) override { events.push_back("append from " + std::to_string(first)); }
     void LineRemoved(std::size_t index) override { events.push_back("remove " + std::to_string(index)); }
     void LinesReplaced() override { events.push_back("replace"); }
+    void LinesChanged(std::size_t first, std::size_t count) override
+    {
+        events.push_back("change " + std::to_string(first) + "+" + std::to_string(count));
+    }
     std::vector<std::string> events;
 };
 
@@ -128,12 +169,13 @@ TEST(LineListTest, EveryObserverHearsOfEveryChangeAndTheRevisionFollows)
     change([&] { list.SetText("b\r\nc"); });
     change([&] { list.RemoveAt(1); });
     change([&] { list.RemoveAt(5); });
+    change([&] { list.ReplaceLines(0, {"B"}); });
     list.RemoveObserver(&second);
     change([&] { list.Clear(); });
-    EXPECT_EQ(first.events, (Lines{"append from 0", "append from 1", "replace", "remove 1", "replace"}));
-    EXPECT_EQ(second.events, (Lines{"append from 0", "append from 1", "replace", "remove 1"}));
+    EXPECT_EQ(first.events, (Lines{"append from 0", "append from 1", "replace", "remove 1", "change 0+1", "replace"}));
+    EXPECT_EQ(second.events, (Lines{"append from 0", "append from 1", "replace", "remove 1", "change 0+1"}));
     // Only a real change advances the revision.
-    EXPECT_EQ(revisions, (std::vector<std::uint64_t>{0, 1, 2, 2, 3, 4, 4, 5}));
+    EXPECT_EQ(revisions, (std::vector<std::uint64_t>{0, 1, 2, 2, 3, 4, 4, 5, 6}));
 }
 
 }  // namespace
