@@ -1,8 +1,14 @@
 #include "line_list.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pemra {
 
@@ -10,8 +16,9 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 
-// Finds the line breaks of a text in order, with memchr for CR and for LF, so that the bytes
-// between breaks are passed over at the speed of memory.
+// Finds the line breaks of a text in order. Sixteen bytes at a time are tested for a CR or an
+// LF where the processor offers it (eight elsewhere), so that the bytes between breaks are
+// passed over at close to the speed of memory.
 class BreakFinder {
 public:
     explicit BreakFinder(std::string_view text) : m_text(text) {}
@@ -20,36 +27,59 @@ public:
     template <typename Found>
     void ForEachLine(Found&& found)
     {
-        const char* const begin = m_text.data();
+        const char* const bytes = m_text.data();
         const std::size_t size = m_text.size();
         std::size_t start = 0;
-        std::size_t nextCr = Find('\r', 0);
-        std::size_t nextLf = Find('\n', 0);
-        while (start < size) {
-            const std::size_t at = std::min(nextCr, nextLf);
-            if (at == size) {
-                found(start, size, 0);
-                return;
-            }
-            std::size_t length = 1;
-            if (begin[at] == '\r' && nextLf == at + 1)
-                length = 2;
+        ForEachBreakByte([&](std::size_t at) {
+            if (at < start)
+                return;  // the LF of a CR LF already taken
+            const std::size_t length = bytes[at] == '\r' && at + 1 < size && bytes[at + 1] == '\n' ? 2 : 1;
             found(start, at, length);
             start = at + length;
-            if (nextCr < start)
-                nextCr = Find('\r', start);
-            if (nextLf < start)
-                nextLf = Find('\n', start);
-        }
+        });
+        if (start < size)
+            found(start, size, 0);
     }
 
 private:
-    std::size_t Find(char c, std::size_t from) const
+    // Calls found(index) for every CR and every LF, in order.
+    template <typename Found>
+    void ForEachBreakByte(Found&& found) const
     {
-        if (from >= m_text.size())
-            return m_text.size();
-        const void* hit = std::memchr(m_text.data() + from, c, m_text.size() - from);
-        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - m_text.data()) : m_text.size();
+        const char* const bytes = m_text.data();
+        const std::size_t size = m_text.size();
+        std::size_t from = 0;
+#if defined(__SSE2__)
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i cr = _mm_set1_epi8('\r');
+        for (; from + 16 <= size; from += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+            auto mask = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr))));
+            while (mask != 0) {
+                found(from + static_cast<std::size_t>(std::countr_zero(mask)));
+                mask &= mask - 1;
+            }
+        }
+#else
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+        for (; from + 8 <= size; from += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + from, sizeof word);
+            const std::uint64_t isLf = word ^ (kOnes * '\n');
+            const std::uint64_t isCr = word ^ (kOnes * '\r');
+            // Some byte is a break where the word minus ones borrows at a zero byte.
+            if ((((isLf - kOnes) & ~isLf) | ((isCr - kOnes) & ~isCr)) & kHighs) {
+                for (std::size_t i = from; i < from + 8; ++i)
+                    if (bytes[i] == '\n' || bytes[i] == '\r')
+                        found(i);
+            }
+        }
+#endif
+        for (; from < size; ++from)
+            if (bytes[from] == '\n' || bytes[from] == '\r')
+                found(from);
     }
 
     std::string_view m_text;
@@ -101,13 +131,14 @@ void LineList::PushLine(std::string_view line)
 
 void LineList::Split()
 {
-    m_ends.clear();
+    // Grown as the lines are found: the capacity it does not fill is never touched, so it
+    // costs no memory.
+    std::vector<std::size_t>().swap(m_ends);
     m_breakBytes = 0;
     BreakFinder(m_bytes).ForEachLine([this](std::size_t, std::size_t end, std::size_t breakLength) {
         m_ends.push_back(end << 2 | breakLength);
         m_breakBytes += breakLength;
     });
-    m_ends.shrink_to_fit();
 }
 
 void LineList::Clear()

@@ -112,6 +112,18 @@ qreal ListingView::WrapWidth() const
     return std::max<qreal>(1, viewport()->width() - 2 * m_margin);
 }
 
+const QTextLayout& ListingView::LayoutOf(std::size_t line)
+{
+    auto found = m_layouts.find(line);
+    if (found != m_layouts.end())
+        return *found->second;
+    if (m_layouts.size() > 256)
+        m_layouts.clear();  // only the lines on screen are worth keeping
+    auto layout = std::make_unique<QTextLayout>();
+    LayOut(*layout, line);
+    return *m_layouts.emplace(line, std::move(layout)).first->second;
+}
+
 void ListingView::LayOut(QTextLayout& layout, std::size_t line) const
 {
     layout.setText(ShownLine(line));
@@ -149,8 +161,7 @@ int ListingView::RowsOf(std::size_t line)
         width += m_advances[static_cast<unsigned char>(c)];
     if (shown.size() == bytes.size() && width < WrapWidth() * 0.95)
         return 1;
-    QTextLayout layout;
-    LayOut(layout, line);
+    const QTextLayout& layout = LayoutOf(line);
     const int rows = std::max(1, layout.lineCount());
     LearnRows(line, rows);
     return rows;
@@ -184,6 +195,7 @@ void ListingView::LearnRows(std::size_t line, int rows)
 
 void ListingView::ForgetLayouts()
 {
+    m_layouts.clear();
     m_wrapped.clear();
     m_widest = 0;
     m_widestLine = 0;
@@ -292,9 +304,9 @@ void ListingView::paintEvent(QPaintEvent* event)
     const RowPlace top = count == 0 ? RowPlace{0, 0} : PlaceOfRow(TopRow());
     qreal y = RowTop(TopRow()) - top.row * m_rowHeight;
     bool learned = false;
-    for (std::size_t line = top.line; line < count && y < exposed.bottom() + 1; ++line) {
-        QTextLayout layout;
-        LayOut(layout, line);
+    std::size_t line = top.line;
+    for (; line < count && y < exposed.bottom() + 1; ++line) {
+        const QTextLayout& layout = LayoutOf(line);
         if (m_wrap == Wrap::Lines) {
             const std::size_t before = TotalRows();
             LearnRows(line, layout.lineCount());
@@ -319,13 +331,32 @@ void ListingView::paintEvent(QPaintEvent* event)
             layout.drawCursor(&painter, QPointF(-across, y), m_cursor.column);
         y += height;
     }
+    // Layouts are kept for the lines on screen only.
+    m_layouts.erase(m_layouts.begin(), m_layouts.lower_bound(top.line));
+    m_layouts.erase(m_layouts.lower_bound(line), m_layouts.end());
     if (learned)
         UpdateScrollBars();
 }
 
-void ListingView::scrollContentsBy(int, int)
+void ListingView::scrollContentsBy(int dx, int dy)
 {
-    viewport()->update();
+    // What stays on screen moves as it is, and only what comes in is painted: following the
+    // end on Generuj costs the new lines, not a screenful. The margin above the first row
+    // does not move by whole rows.
+    const long long newTop = static_cast<long long>(TopRow());
+    const long long oldTop = newTop + dy;
+    const bool wholeRows = m_rowHeight == std::floor(m_rowHeight);
+    if (!wholeRows || oldTop == 0 || newTop == 0 || std::abs(dy) >= FullRows() || (dx != 0 && dy != 0))
+        viewport()->update();
+    else
+        viewport()->scroll(dx, static_cast<int>(dy * m_rowHeight));
+}
+
+void ListingView::UpdateFromLine(std::size_t line)
+{
+    const qreal top = RowTop(FirstRowOf(line));
+    if (top < viewport()->height())
+        viewport()->update(QRect(0, std::max(0, static_cast<int>(top)), viewport()->width(), viewport()->height()));
 }
 
 void ListingView::resizeEvent(QResizeEvent* event)
@@ -349,15 +380,21 @@ void ListingView::changeEvent(QEvent* event)
 
 // ---- Following the listing --------------------------------------------------------------------
 
-void ListingView::LinesAppended(std::size_t)
+void ListingView::LinesAppended(std::size_t first)
 {
     // Generuj shows what it added.
     ScrollToEnd();
-    viewport()->update();
+    UpdateFromLine(first);
 }
 
 void ListingView::LineRemoved(std::size_t index)
 {
+    m_layouts.erase(index);
+    for (auto at = m_layouts.upper_bound(index); at != m_layouts.end();) {
+        auto node = m_layouts.extract(at++);
+        --node.key();
+        m_layouts.insert(std::move(node));
+    }
     auto at = std::lower_bound(m_wrapped.begin(), m_wrapped.end(), index,
                                [](const WrappedLine& w, std::size_t l) { return w.line < l; });
     if (at != m_wrapped.end() && at->line == index)
@@ -381,9 +418,14 @@ void ListingView::LineRemoved(std::size_t index)
         else if (position->line == index)
             position->column = 0;
     }
+    const Position cursor = m_cursor;
+    const Position anchor = m_anchor;
     ClampPositions();
     UpdateScrollBars();
-    viewport()->update();
+    if (m_cursor != cursor || m_anchor != anchor || cursor.line == index || anchor.line == index)
+        viewport()->update();
+    else
+        UpdateFromLine(std::min(index, m_listing.Count()));
 }
 
 void ListingView::LinesReplaced()
@@ -399,6 +441,7 @@ void ListingView::LinesReplaced()
 
 void ListingView::LinesChanged(std::size_t first, std::size_t count)
 {
+    m_layouts.erase(m_layouts.lower_bound(first), m_layouts.lower_bound(first + count));
     for (std::size_t line = first; line < first + count && line < m_listing.Count(); ++line)
         LearnRows(line, 1);  // learned again when shown
     if (m_widestLine >= first && m_widestLine < first + count)
@@ -489,8 +532,7 @@ void ListingView::EnsureVisible(Position position)
 {
     if (m_listing.Empty())
         return;
-    QTextLayout layout;
-    LayOut(layout, position.line);
+    const QTextLayout& layout = LayoutOf(position.line);
     const QTextLine textLine = layout.lineForTextPosition(position.column);
     const int rowInLine = textLine.isValid() ? textLine.lineNumber() : 0;
     RowsOf(position.line);
@@ -532,8 +574,7 @@ ListingView::Position ListingView::PositionAt(QPoint point)
     if (static_cast<std::size_t>(wanted) >= total)
         return Position{count - 1, ShownLength(count - 1)};
     const RowPlace place = PlaceOfRow(static_cast<std::size_t>(wanted));
-    QTextLayout layout;
-    LayOut(layout, place.line);
+    const QTextLayout& layout = LayoutOf(place.line);
     if (m_wrap == Wrap::Lines)
         LearnRows(place.line, layout.lineCount());
     const QTextLine textLine = layout.lineAt(std::min(place.row, layout.lineCount() - 1));
@@ -543,8 +584,7 @@ ListingView::Position ListingView::PositionAt(QPoint point)
 
 ListingView::Position ListingView::MovedVertically(Position from, long long rows)
 {
-    QTextLayout layout;
-    LayOut(layout, from.line);
+    const QTextLayout& layout = LayoutOf(from.line);
     QTextLine textLine = layout.lineForTextPosition(from.column);
     if (!textLine.isValid())
         return from;
@@ -559,8 +599,7 @@ ListingView::Position ListingView::MovedVertically(Position from, long long rows
     if (row >= total)
         return Position{m_listing.Count() - 1, ShownLength(m_listing.Count() - 1)};
     const RowPlace place = PlaceOfRow(static_cast<std::size_t>(row));
-    QTextLayout target;
-    LayOut(target, place.line);
+    const QTextLayout& target = LayoutOf(place.line);
     const QTextLine targetLine = target.lineAt(std::min(place.row, target.lineCount() - 1));
     return Position{place.line, targetLine.isValid() ? targetLine.xToCursor(m_wantedX) : 0};
 }
@@ -609,8 +648,7 @@ void ListingView::keyPressEvent(QKeyEvent* event)
     Position to = m_cursor;
     bool vertical = false;
     const auto rowEdge = [this](Position at, bool toEnd) {
-        QTextLayout layout;
-        LayOut(layout, at.line);
+        const QTextLayout& layout = LayoutOf(at.line);
         const QTextLine textLine = layout.lineForTextPosition(at.column);
         if (!textLine.isValid())
             return at;
@@ -631,8 +669,7 @@ void ListingView::keyPressEvent(QKeyEvent* event)
         return at.line > 0 ? Position{at.line - 1, ShownLength(at.line - 1)} : at;
     };
     const auto nextWord = [&](Position at) {
-        QTextLayout layout;
-        LayOut(layout, at.line);
+        const QTextLayout& layout = LayoutOf(at.line);
         if (at.column >= ShownLength(at.line))
             return next(at);
         return Position{at.line, layout.nextCursorPosition(at.column, QTextLayout::SkipWords)};
@@ -640,8 +677,7 @@ void ListingView::keyPressEvent(QKeyEvent* event)
     const auto previousWord = [&](Position at) {
         if (at.column == 0)
             return previous(at);
-        QTextLayout layout;
-        LayOut(layout, at.line);
+        const QTextLayout& layout = LayoutOf(at.line);
         return Position{at.line, layout.previousCursorPosition(at.column, QTextLayout::SkipWords)};
     };
 

@@ -5,13 +5,15 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QList>
+#include <QTextLayout>
 
 #include <cstddef>
+#include <map>
+#include <memory>
 #include <vector>
 
 class QAction;
 class QMenu;
-class QTextLayout;
 
 namespace pemra {
 
@@ -99,6 +101,8 @@ private:
     int ShownLength(std::size_t line) const;
     std::size_t ByteAt(Position position) const;
     void LayOut(QTextLayout& layout, std::size_t line) const;
+    // The line laid out, kept while it is on screen.
+    const QTextLayout& LayoutOf(std::size_t line);
     qreal WrapWidth() const;
     // The rows a line takes, laying it out only when its width may exceed the view's.
     int RowsOf(std::size_t line);
@@ -114,6 +118,7 @@ private:
     void UpdateMetrics();
     void ForgetLayouts();
     void UpdateScrollBars();
+    void UpdateFromLine(std::size_t line);  // repaints from that line's top to the bottom
     void ScrollToEnd();
     void EnsureVisible(Position position);
     void Select(Position position, Selecting selecting);
@@ -132,6 +137,7 @@ private:
     qreal m_margin = 4;
     std::vector<qreal> m_advances;  // of the 256 bytes as shown, for the quick width bound
 
+    std::map<std::size_t, std::unique_ptr<QTextLayout>> m_layouts;
     std::vector<WrappedLine> m_wrapped;
     qreal m_widest = 0;  // of the lines laid out so far, for the horizontal scroll bar
     std::size_t m_widestLine = 0;
