@@ -131,9 +131,10 @@ void LineList::PushLine(std::string_view line)
 
 void LineList::Split()
 {
-    // Grown as the lines are found: the capacity it does not fill is never touched, so it
-    // costs no memory.
+    // Room for lines of 16 bytes on average, more than listings have, so that it seldom grows;
+    // the capacity it does not fill is never touched and costs no memory.
     std::vector<std::size_t>().swap(m_ends);
+    m_ends.reserve(m_bytes.size() / 16 + 16);
     m_breakBytes = 0;
     BreakFinder(m_bytes).ForEachLine([this](std::size_t, std::size_t end, std::size_t breakLength) {
         m_ends.push_back(end << 2 | breakLength);

@@ -69,6 +69,8 @@ Text ReadListingFile(const fs::path& path)
         ThrowOpen(path, EFBIG);
 
     Text content;
+    // Room for the look past the end below, so that it does not copy the whole file.
+    content.reserve(static_cast<std::size_t>(info.st_size) + 4096);
     content.resize(static_cast<std::size_t>(info.st_size));
     std::size_t filled = 0;
     for (;;) {
