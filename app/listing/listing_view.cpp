@@ -98,13 +98,19 @@ void ListingView::UpdateMetrics()
         m_rowHeight += std::ceil(line.leading());
     m_rowHeight = std::max<qreal>(1, m_rowHeight);
 
-    const QFontMetricsF metrics(font());
-    m_advances.assign(256, 0);
-    for (int byte = 0; byte < 256; ++byte) {
+    // Measured when a line first needs them: the pictures of control bytes come from other
+    // fonts, and finding those costs more than starting the window.
+    m_advances.assign(256, -1);
+}
+
+qreal ListingView::Advance(unsigned char byte)
+{
+    qreal& advance = m_advances[byte];
+    if (advance < 0) {
         const char c = static_cast<char>(byte);
-        const QString shown = DecodeCp1250ForDisplay(std::string_view(&c, 1));
-        m_advances[static_cast<std::size_t>(byte)] = metrics.horizontalAdvance(shown);
+        advance = QFontMetricsF(font()).horizontalAdvance(DecodeCp1250ForDisplay(std::string_view(&c, 1)));
     }
+    return advance;
 }
 
 qreal ListingView::WrapWidth() const
@@ -158,7 +164,7 @@ int ListingView::RowsOf(std::size_t line)
     const std::string_view shown = bytes.substr(0, std::min(bytes.size(), kMaxShownLineLength));
     qreal width = 0;
     for (const char c : shown)
-        width += m_advances[static_cast<unsigned char>(c)];
+        width += Advance(static_cast<unsigned char>(c));
     if (shown.size() == bytes.size() && width < WrapWidth() * 0.95)
         return 1;
     const QTextLayout& layout = LayoutOf(line);

@@ -104,6 +104,7 @@ private:
     // The line laid out, kept while it is on screen.
     const QTextLayout& LayoutOf(std::size_t line);
     qreal WrapWidth() const;
+    qreal Advance(unsigned char byte);  // of the byte as shown
     // The rows a line takes, laying it out only when its width may exceed the view's.
     int RowsOf(std::size_t line);
     void LearnRows(std::size_t line, int rows);
