@@ -344,6 +344,10 @@ T Median(std::vector<T> values)
 // (scripts/run-startup-benchmark.sh).
 void BM_StartupBesideOneLabel(benchmark::State& state)
 {
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        state.SkipWithError("needs a real X server: scripts/run-startup-benchmark.sh");
+        return;
+    }
     for (auto _ : state) {
         std::vector<double> editorSeconds, labelSeconds;
         std::vector<long> editorKb, labelKb;

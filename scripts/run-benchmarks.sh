@@ -10,4 +10,7 @@ cmake --build build/bench -j "$(nproc)" --target editor_bench
 QT_QPA_PLATFORM=offscreen build/bench/bench/editor_bench \
     --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
     --benchmark_out=build/bench/results.json --benchmark_out_format=json "$@"
-python3 scripts/benchmark_table.py build/bench/results.json
+# The start-up on a real X server, measured by its own script, joins the table when it was run.
+startup=()
+[ -f build/bench/startup.json ] && startup=(build/bench/startup.json)
+python3 scripts/benchmark_table.py build/bench/results.json "${startup[@]}"
