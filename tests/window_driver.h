@@ -3,6 +3,7 @@
 #include "Upemraznak.h"
 #include "glyph_pattern.h"
 #include "glyph_previews.h"
+#include "temp_folder.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -57,6 +58,14 @@ protected:
     const QImage& LargePreview() const;
     const QImage& SmallPreview() const;
 
+    // The user's documents folder as the editor sees it during the test.
+    QString DocumentsFolder() const;
+
+    // Each test keeps the editor's settings, and Qt's, in a folder of its own: parallel tests
+    // never share them, and the user's own are never touched.
+    std::unique_ptr<TempFolder> configFolder;
+    QByteArray savedConfigHome;
+    bool hadConfigHome = false;
     std::unique_ptr<TFormZnak> window;
 };
 

@@ -31,16 +31,23 @@ struct CommandEntry {
     const char* text;  // UTF-8, with the "&" of its key
     std::initializer_list<QKeySequence::StandardKey> standardKeys;
     bool separatorBefore = false;
+    bool opensSubmenu = false;
 };
 
 const CommandEntry kCommands[] = {
     {Command::Load, MenuId::File, "&Načítaj…", {QKeySequence::Open}},
     {Command::Save, MenuId::File, "&Ulož…", {QKeySequence::Save}},
+    {Command::Recent, MenuId::File, "Naposledy &otvorené", {}, false, true},
     {Command::Quit, MenuId::File, "&Koniec", {QKeySequence::Quit}, true},
     {Command::About, MenuId::Help, "&O programe", {}},
 };
 
 }  // namespace
+
+QMenu* WindowMenus::Submenu(Command command) const
+{
+    return Action(command)->menu<QMenu*>();
+}
 
 WindowMenus::WindowMenus(QMainWindow* window)
     : QObject(window)
@@ -61,6 +68,8 @@ WindowMenus::WindowMenus(QMainWindow* window)
         for (QKeySequence::StandardKey key : entry.standardKeys)
             keys += QKeySequence::keyBindings(key);
         action->setShortcuts(keys);
+        if (entry.opensSubmenu)
+            action->setMenu(new QMenu(menu));
         m_actions[static_cast<std::size_t>(entry.command)] = action;
     }
 }

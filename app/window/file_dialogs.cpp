@@ -1,0 +1,139 @@
+#include "file_dialogs.h"
+
+#include "editor_settings.h"
+#include "listing_files.h"
+#include "message_boxes.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+
+namespace pemra {
+
+namespace {
+
+const char kListingFileFilter[] = "Kódy znakov (*.kod)";
+const char kListingFileExtension[] = "kod";
+const char kLastFolderKey[] = "files/lastFolder";
+
+QString Quoted(const QString& file)
+{
+    return QString::fromUtf8("„%1“").arg(QFileInfo(file).fileName());
+}
+
+}  // namespace
+
+ListingFileDialogs::ListingFileDialogs(QWidget* parent) : m_parent(parent) {}
+
+QFileDialog* ListingFileDialogs::Dialog(QFileDialog*& dialog, const char* name, QFileDialog::AcceptMode mode)
+{
+    // Made on first use: building a file dialog costs more than the rest of the window.
+    if (!dialog) {
+        dialog = new QFileDialog(m_parent);
+        dialog->setObjectName(QString::fromLatin1(name));
+        dialog->setAcceptMode(mode);
+        // Also for opening, any name may be typed; a file that does not exist then fails to open.
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setDefaultSuffix(QString::fromLatin1(kListingFileExtension));
+        // The replace question is ours, since it names both files of the pair.
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        // A path typed into the name field opens its completion list, a popup window of its
+        // own. Enter in the field accepts the dialog without closing the list, which then holds
+        // the mouse: the next click in the main window would only close it. It closes with
+        // the dialog.
+        QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+            for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+                if (QAbstractItemView* list = completer->popup(); list->isVisible())
+                    list->hide();
+            }
+        });
+    }
+    return dialog;
+}
+
+QString ListingFileDialogs::StartFolder()
+{
+    const QString last = OpenEditorSettings()->value(QString::fromLatin1(kLastFolderKey)).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+void ListingFileDialogs::PairUsed(const QString& codeFile)
+{
+    OpenEditorSettings()->setValue(QString::fromLatin1(kLastFolderKey), QFileInfo(codeFile).absolutePath());
+}
+
+QString ListingFileDialogs::Run(QFileDialog* dialog, QString& lastFile, const QString& folder)
+{
+    dialog->setNameFilter(QString::fromUtf8(kListingFileFilter));
+    dialog->setDirectory(folder);
+    // The dialog's own last file is offered again while its folder is where the dialog starts.
+    if (!lastFile.isEmpty() && QFileInfo(lastFile).absolutePath() == QDir(folder).absolutePath())
+        dialog->selectFile(lastFile);
+    else
+        dialog->selectFile(QString());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return {};
+    lastFile = dialog->selectedFiles().constFirst();
+    return lastFile;
+}
+
+QString ListingFileDialogs::ChooseFileToOpen()
+{
+    return Run(Dialog(m_openDialog, "OpenDialog1", QFileDialog::AcceptOpen), m_lastOpenFile, StartFolder());
+}
+
+QString ListingFileDialogs::ChooseFileToSave()
+{
+    QFileDialog* dialog = Dialog(m_saveDialog, "SaveDialog1", QFileDialog::AcceptSave);
+    QString folder = StartFolder();
+    for (;;) {
+        const QString file = Run(dialog, m_lastSaveFile, folder);
+        if (file.isEmpty())
+            return {};
+        const QStringList existing = ExistingPairFiles(file);
+        if (existing.isEmpty() || AskReplacePair(m_parent, existing))
+            return file;
+        // Not replaced: back to the dialog with the name chosen, as the dialog's own question
+        // would do.
+        folder = QFileInfo(file).absolutePath();
+    }
+}
+
+QStringList ExistingPairFiles(const QString& codeFile)
+{
+    QStringList existing;
+    for (const QString& file : {codeFile, codeFile + QString::fromLatin1(kOffsetFileSuffix)}) {
+        const QFileInfo info(file);
+        if ((info.exists() || info.isSymLink()) && !info.isDir())
+            existing << info.absoluteFilePath();
+    }
+    return existing;
+}
+
+bool AskReplacePair(QWidget* parent, const QStringList& existing)
+{
+    const QString text = existing.size() == 1
+                             ? QString::fromUtf8("Súbor %1 už existuje.\nNahradiť ho?").arg(Quoted(existing[0]))
+                             : QString::fromUtf8("Súbory %1 a %2 už existujú.\nNahradiť ich?")
+                                   .arg(Quoted(existing[0]), Quoted(existing[1]));
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName("ReplaceQuestion");
+    box.setInformativeText(QDir::toNativeSeparators(QFileInfo(existing[0]).absolutePath()));
+    box.button(QMessageBox::Yes)->setText(QString::fromUtf8("&Áno"));
+    box.button(QMessageBox::No)->setText(QString::fromUtf8("&Nie"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    FitCaption(box);
+    return box.exec() == QMessageBox::Yes;
+}
+
+}  // namespace pemra
