@@ -20,7 +20,11 @@ void WindowTest::SetUp()
     // The documents folder the desktop names, as the user's folder settings give it.
     QDir(config).mkdir("Dokumenty");
     WriteBytes(configFolder->Path() / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + config.toStdString() + "/Dokumenty\"\n");
+    SetUpWindow();
+}
 
+void WindowTest::SetUpWindow()
+{
     window = std::make_unique<TFormZnak>();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

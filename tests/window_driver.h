@@ -39,6 +39,8 @@ class WindowTest : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Makes and shows the window.
+    void SetUpWindow();
 
     template <typename Widget>
     Widget* Find(const char* name) const

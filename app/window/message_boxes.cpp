@@ -1,14 +1,14 @@
 #include "message_boxes.h"
 
+#include "qt_translation.h"
+
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QTranslator>
 
 namespace pemra {
 
@@ -44,17 +44,6 @@ void FitCaption(QMessageBox& box)
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                       grid->columnCount());
     }
-}
-
-bool InstallQtTranslation()
-{
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QStringLiteral("qtbase_sk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
-    }
-    QCoreApplication::installTranslator(translator);
-    return true;
 }
 
 void InitialiseApplication()

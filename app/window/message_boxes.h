@@ -14,9 +14,6 @@ inline constexpr char kApplicationTitle[] = "Pemra Radi Editor";
 // (dialog buttons, context menus) Slovak; the program and the GUI tests both start with it.
 void InitialiseApplication();
 
-// Loads Qt's Slovak translation, whatever the user's locale; false when it is not installed.
-bool InstallQtTranslation();
-
 // The application title, the caption of every box.
 QString ApplicationTitle();
 
