@@ -5,6 +5,7 @@
 #include "glyph_previews.h"
 #include "temp_folder.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -59,6 +60,12 @@ protected:
     QString OffsetField() const;
     const QImage& LargePreview() const;
     const QImage& SmallPreview() const;
+    // The menu bar's command whose text (without "&") starts with the given text.
+    QAction* MenuAction(const QString& textStart) const;
+    void Trigger(const QString& textStart);
+    // The boxes, the pattern and both previews all show the given drawing.
+    void ExpectDrawing(const GlyphPattern& pattern, const std::string& where) const;
+    GlyphPattern BoxesPattern() const;
 
     // The user's documents folder as the editor sees it during the test.
     QString DocumentsFolder() const;

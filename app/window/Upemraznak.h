@@ -1,20 +1,24 @@
 #pragma once
 
+#include "edit_step.h"
 #include "editor_state.h"
 #include "message_boxes.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QUndoStack;
 
 namespace pemra {
 
+class EditHistory;
 class ListingFileDialogs;
 class ListingView;
 class PreviewImage;
@@ -24,7 +28,7 @@ class WindowMenus;
 // The editor's one window. Its designed area holds the name and offset fields, the 5 x 8 grid
 // of cell check boxes, the command buttons, the two previews and the two listing views; the
 // menu bar lies above the area and the status line below it.
-class TFormZnak : public QMainWindow {
+class TFormZnak : public QMainWindow, private StepTarget {
     Q_OBJECT
 
 public:
@@ -47,6 +51,13 @@ public:
     // "Naposledy otvorené".
     RecentPairs& RecentFiles() const { return *m_recentPairs; }
 
+    // Runs change (which may change the listings, the running offset, the last glyph name, the
+    // drawing and the name field, through the normal paths) and pushes one step named text
+    // that takes back and makes again exactly that change. A change that changes nothing
+    // pushes nothing; a change that fails part way is recorded as far as it went.
+    void RecordStep(const QString& text, const std::function<void()>& change);
+    QUndoStack& History();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -67,6 +78,16 @@ private:
     void Button_zo_suboruClick();
     void OpenRecentPair(const QString& codeFile);
     void ShowAbout();
+    void Undo();
+    void Redo();
+
+    // The one way the program sets the drawing: the boxes that differ are set without their
+    // handlers, the pattern at once, and the previews redrawn once.
+    void ShowPattern(const GlyphPattern& pattern);
+    EditorSnapshot TakeSnapshot() const override;
+    void RestoreSnapshot(const EditorSnapshot& to, const EditorSnapshot& from) override;
+    // Makes the listings as they are now the state to come back to without a question.
+    void MarkSaved();
 
     // The save command: the dialog, then the pair. True when the pair was saved.
     bool SavePair();
@@ -87,6 +108,7 @@ private:
     EditorState m_state;
     QWidget* m_area = nullptr;
     WindowMenus* m_menus = nullptr;
+    EditHistory* m_history = nullptr;
     bool m_shown = false;
     std::unique_ptr<ListingFileDialogs> m_fileDialogs;
     RecentPairs* m_recentPairs = nullptr;

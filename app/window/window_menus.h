@@ -21,6 +21,9 @@ enum class Command {
     Save,
     Recent,
     Quit,
+    Undo,
+    Redo,
+    ClearGrid,
     About,
 };
 
