@@ -181,8 +181,9 @@ TEST_F(FileDialogsTest, LoadingOverUnsavedGlyphsAsksFirst)
             << c.what;
         EXPECT_EQ(window->HasUnsavedGlyphs(), !c.loaded) << c.what;
         EXPECT_EQ(std::filesystem::exists(folder / "mine.kod.off"), c.savedFirst) << c.what;
-        if (c.savedFirst)
+        if (c.savedFirst) {
             EXPECT_EQ(ReadBytes(folder / "mine.kod.off"), "OFFSET_A   EQU   0x00  ;0\r\n");
+        }
     }
 }
 
@@ -258,11 +259,13 @@ TEST_F(FileDialogsTest, ReplacingAsksNamingEveryFileOfThePairThatExists)
             EXPECT_FALSE(window->HasUnsavedGlyphs()) << c.what;
         } else {
             EXPECT_EQ(std::filesystem::exists(folder / "font.kod"), c.codeExists) << c.what;
-            if (c.codeExists)
+            if (c.codeExists) {
                 EXPECT_EQ(ReadBytes(folder / "font.kod"), "old code\r\n") << c.what;
+            }
             EXPECT_EQ(std::filesystem::exists(folder / "font.kod.off"), c.offsetsExist) << c.what;
-            if (c.offsetsExist)
+            if (c.offsetsExist) {
                 EXPECT_EQ(ReadBytes(folder / "font.kod.off"), "old offsets\r\n") << c.what;
+            }
             EXPECT_TRUE(window->HasUnsavedGlyphs()) << c.what;
         }
     }
@@ -453,7 +456,7 @@ TEST_F(FileDialogsTest, QtsOwnButtonsAndMenusSpeakSlovak)
     QContextMenuEvent event(QContextMenuEvent::Mouse, inside, view->mapToGlobal(inside));
     auto* scrollArea = qobject_cast<QAbstractScrollArea*>(view);
     QApplication::sendEvent(scrollArea ? scrollArea->viewport() : view, &event);
-    QTest::qWaitFor([&] { return !items.isEmpty(); }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !items.isEmpty(); }, 2000)) << "no context menu";
     poll.stop();
     EXPECT_TRUE(items.contains(QString::fromUtf8("Kopírovať"))) << items.join(", ").toStdString();
     EXPECT_TRUE(items.contains(QString::fromUtf8("Vybrať všetko"))) << items.join(", ").toStdString();
