@@ -20,6 +20,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace pemra::test {
 namespace {
 
@@ -511,6 +513,8 @@ TEST_F(FileDialogsTest, ABadPairOnTheCommandLineLeavesAnEmptyEditorAndSaysWhy)
 {
     WriteBytes(folder / "half.kod", kPairCode);
     QDir(Folder()).mkdir("folder.kod");
+    ASSERT_EQ(::mkfifo((folder / "pipe.kod").c_str(), 0600), 0);
+    WriteBytes(folder / "pipe.kod.off", kPairOffsets);
     struct Bad {
         const char* named;
         QString error;
@@ -519,6 +523,7 @@ TEST_F(FileDialogsTest, ABadPairOnTheCommandLineLeavesAnEmptyEditorAndSaysWhy)
         {"missing.kod", "Cannot open file \"" + InFolder("missing.kod") + "\". No such file or directory."},
         {"half.kod", "Cannot open file \"" + InFolder("half.kod.off") + "\". No such file or directory."},
         {"folder.kod", "Cannot open file \"" + InFolder("folder.kod") + "\". Is a directory."},
+        {"pipe.kod.off", "Cannot open file \"" + InFolder("pipe.kod") + "\". Not a regular file."},
     };
     for (const Bad& bad : cases) {
         RestartEditor();
