@@ -44,6 +44,7 @@ QStringList Sorted(QStringList texts)
 struct SeenDialog {
     QString name;
     QString directory;
+    QStringList selected;
 };
 
 class FileDialogsTest : public WindowTest {
@@ -56,7 +57,7 @@ protected:
         boxes.OnOtherDialog([this, queue](QWidget* widget) {
             auto* dialog = qobject_cast<QFileDialog*>(widget);
             ASSERT_NE(dialog, nullptr);
-            dialogs.push_back({dialog->objectName(), dialog->directory().absolutePath()});
+            dialogs.push_back({dialog->objectName(), dialog->directory().absolutePath(), dialog->selectedFiles()});
             const QString file = queue->isEmpty() ? QString() : queue->takeFirst();
             if (file.isEmpty()) {
                 dialog->reject();
@@ -294,7 +295,9 @@ TEST_F(FileDialogsTest, TheDialogsStartWhereTheLastPairWasAlsoInTheNextRun)
         Click("Button_do_suboru");
         ASSERT_EQ(dialogs.size(), 2u);
         EXPECT_EQ(dialogs[0].directory, InFolder("fonts")) << "the open dialog of the next run";
+        EXPECT_EQ(dialogs[0].selected, QStringList{InFolder("fonts/font.kod")}) << "offering the pair";
         EXPECT_EQ(dialogs[1].directory, InFolder("fonts")) << "the save dialog too";
+        EXPECT_EQ(dialogs[1].selected, QStringList{InFolder("fonts/font.kod")});
     }
     RestartEditor();
     dialogs.clear();

@@ -18,7 +18,12 @@ namespace {
 
 const char kListingFileFilter[] = "Kódy znakov (*.kod)";
 const char kListingFileExtension[] = "kod";
-const char kLastFolderKey[] = "files/lastFolder";
+const char kLastPairKey[] = "files/lastPair";
+
+QString LastPair()
+{
+    return OpenEditorSettings()->value(QString::fromLatin1(kLastPairKey)).toString();
+}
 
 QString Quoted(const QString& file)
 {
@@ -57,9 +62,9 @@ QFileDialog* ListingFileDialogs::Dialog(QFileDialog*& dialog, const char* name, 
 
 QString ListingFileDialogs::StartFolder()
 {
-    const QString last = OpenEditorSettings()->value(QString::fromLatin1(kLastFolderKey)).toString();
-    if (!last.isEmpty() && QFileInfo(last).isDir())
-        return last;
+    const QString last = LastPair();
+    if (!last.isEmpty() && QFileInfo(QFileInfo(last).absolutePath()).isDir())
+        return QFileInfo(last).absolutePath();
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir())
         return documents;
@@ -68,35 +73,39 @@ QString ListingFileDialogs::StartFolder()
 
 void ListingFileDialogs::PairUsed(const QString& codeFile)
 {
-    OpenEditorSettings()->setValue(QString::fromLatin1(kLastFolderKey), QFileInfo(codeFile).absolutePath());
+    OpenEditorSettings()->setValue(QString::fromLatin1(kLastPairKey), QFileInfo(codeFile).absoluteFilePath());
 }
 
-QString ListingFileDialogs::Run(QFileDialog* dialog, QString& lastFile, const QString& folder)
+QString ListingFileDialogs::Run(QFileDialog* dialog, const QString& folder, const QString& file)
 {
     dialog->setNameFilter(QString::fromUtf8(kListingFileFilter));
     dialog->setDirectory(folder);
-    // The dialog's own last file is offered again while its folder is where the dialog starts.
-    if (!lastFile.isEmpty() && QFileInfo(lastFile).absolutePath() == QDir(folder).absolutePath())
-        dialog->selectFile(lastFile);
-    else
-        dialog->selectFile(QString());
+    if (!file.isEmpty())
+        dialog->selectFile(file);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return {};
-    lastFile = dialog->selectedFiles().constFirst();
-    return lastFile;
+    return dialog->selectedFiles().constFirst();
+}
+
+QString ListingFileDialogs::OfferedFile()
+{
+    // The last pair is offered again while the dialogs start beside it.
+    const QString last = LastPair();
+    return !last.isEmpty() && QFileInfo(last).absolutePath() == StartFolder() ? last : QString();
 }
 
 QString ListingFileDialogs::ChooseFileToOpen()
 {
-    return Run(Dialog(m_openDialog, "OpenDialog1", QFileDialog::AcceptOpen), m_lastOpenFile, StartFolder());
+    return Run(Dialog(m_openDialog, "OpenDialog1", QFileDialog::AcceptOpen), StartFolder(), OfferedFile());
 }
 
 QString ListingFileDialogs::ChooseFileToSave()
 {
     QFileDialog* dialog = Dialog(m_saveDialog, "SaveDialog1", QFileDialog::AcceptSave);
     QString folder = StartFolder();
+    QString offered = OfferedFile();
     for (;;) {
-        const QString file = Run(dialog, m_lastSaveFile, folder);
+        const QString file = Run(dialog, folder, offered);
         if (file.isEmpty())
             return {};
         const QStringList existing = ExistingPairFiles(file);
@@ -105,6 +114,7 @@ QString ListingFileDialogs::ChooseFileToSave()
         // Not replaced: back to the dialog with the name chosen, as the dialog's own question
         // would do.
         folder = QFileInfo(file).absolutePath();
+        offered = file;
     }
 }
 

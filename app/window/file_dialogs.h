@@ -10,8 +10,9 @@ namespace pemra {
 
 // How the editor asks for a listing pair: one file type "Kódy znakov (*.kod)", the suffix
 // "kod" added to a typed name without one, and a start in the folder of the last pair loaded
-// or saved (kept across runs), the first time in the user's documents folder. Saving asks
-// before replacing either file of the pair, naming each one that exists.
+// or saved, with that pair's code file offered (kept across runs); the first time in the
+// user's documents folder. Saving asks before replacing either file of the pair, naming each
+// one that exists.
 class ListingFileDialogs {
 public:
     explicit ListingFileDialogs(QWidget* parent);
@@ -28,13 +29,12 @@ public:
 
 private:
     QFileDialog* Dialog(QFileDialog*& dialog, const char* name, QFileDialog::AcceptMode mode);
-    QString Run(QFileDialog* dialog, QString& lastFile, const QString& folder);
+    QString Run(QFileDialog* dialog, const QString& folder, const QString& file);
+    static QString OfferedFile();
 
     QWidget* m_parent;
     QFileDialog* m_openDialog = nullptr;
     QFileDialog* m_saveDialog = nullptr;
-    QString m_lastOpenFile;
-    QString m_lastSaveFile;
 };
 
 // The files of the pair of codeFile that already exist, code file first.
