@@ -111,37 +111,44 @@ protected:
 // next click. Keys and the click go the way the platform delivers them, through the windows.
 TEST_F(FileDialogsTest, ATypedPathLeavesNoWindowButTheEditorAndTheNextClickCounts)
 {
-    WritePair("font.kod");
-    ModalBoxes boxes;
-    bool completionShown = false;
-    boxes.OnOtherDialog([&](QWidget* widget) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        ASSERT_NE(dialog, nullptr);
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(name, nullptr);
-        name->setFocus();
-        name->clear();
-        for (const QChar ch : InFolder("font.kod"))
-            QTest::keyClick(dialog->windowHandle(), ch.toLatin1());
-        completionShown = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000);
-        QWindow* keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget()->windowHandle()
-                                                          : dialog->windowHandle();
-        QTest::keyClick(keys, Qt::Key_Return);
-    });
-    Click("Button_zo_suboru");
-    EXPECT_TRUE(completionShown) << "the name field offered no completion, so the test shows nothing";
-    ASSERT_EQ(ViewLines("MemoOffset"), QStringList{"OFFSET_B   EQU   0x00  ;0"}) << "the pair was not loaded";
+    // The name typed is one the folder holds, so that its completion list is open at Enter.
+    for (const char* button : {"Button_zo_suboru", "Button_do_suboru"}) {
+        RestartEditor();
+        WritePair("font.kod");
+        ModalBoxes boxes({kYes});  // saving replaces the pair
+        bool completionShown = false;
+        boxes.OnOtherDialog([&](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            name->clear();
+            for (const QChar ch : InFolder("font.kod"))
+                QTest::keyClick(dialog->windowHandle(), ch.toLatin1());
+            completionShown = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000);
+            QWindow* keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget()->windowHandle()
+                                                              : dialog->windowHandle();
+            QTest::keyClick(keys, Qt::Key_Return);
+        });
+        Click(button);
+        EXPECT_TRUE(completionShown) << button << ": the name field offered no completion, so the test shows nothing";
+        if (std::string(button) == "Button_zo_suboru")
+            EXPECT_EQ(ViewLines("MemoOffset"), QStringList{"OFFSET_B   EQU   0x00  ;0"}) << "the pair was not loaded";
+        else
+            EXPECT_EQ(ReadBytes(folder / "font.kod.off"), "") << "the empty listing was not saved";
 
-    QTest::qWait(50);
-    EXPECT_EQ(VisibleTopLevels(), QStringList{"pemra::TFormZnak FormZnak"});
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        QTest::qWait(50);
+        EXPECT_EQ(VisibleTopLevels(), QStringList{"pemra::TFormZnak FormZnak"}) << button;
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << button;
 
-    QCheckBox* box = CellBox(0);
-    QStyleOptionButton option;
-    option.initFrom(box);
-    const QPoint indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, box->mapTo(window.get(), indicator));
-    EXPECT_TRUE(box->isChecked()) << "the first click after the dialog did not reach the check box";
+        QCheckBox* box = CellBox(0);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QPoint indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, box->mapTo(window.get(), indicator));
+        EXPECT_TRUE(box->isChecked()) << button << ": the first click after the dialog did not reach the check box";
+    }
 }
 
 struct UnsavedCase {
