@@ -16,8 +16,9 @@ struct Translation {
     const char* slovak;  // UTF-8
 };
 
-// The standard buttons of message boxes and button boxes, which Qt's Slovak translation
-// leaves in English: the platform theme names them, in the generic and in the GNOME theme.
+// What Qt's Slovak translation leaves in English: the standard buttons of message boxes and
+// button boxes, named by the platform theme (the generic and the GNOME one), and the kinds of
+// entries in the file dialogs' lists.
 constexpr Translation kStandardButtons[] = {
     {"QPlatformTheme", "OK", "OK"},
     {"QPlatformTheme", "Save", "Uložiť"},
@@ -42,6 +43,12 @@ constexpr Translation kStandardButtons[] = {
     {"QGnomeTheme", "&Cancel", "&Zrušiť"},
     {"QGnomeTheme", "&Close", "&Zavrieť"},
     {"QGnomeTheme", "Close without Saving", "Zavrieť bez uloženia"},
+    {"QAbstractFileIconProvider", "Drive", "Jednotka"},
+    {"QAbstractFileIconProvider", "Folder", "Priečinok"},
+    {"QAbstractFileIconProvider", "File Folder", "Priečinok"},
+    {"QAbstractFileIconProvider", "File", "Súbor"},
+    {"QAbstractFileIconProvider", "%1 File", "Súbor %1"},
+    {"QAbstractFileIconProvider", "Shortcut", "Odkaz"},
 };
 
 class StandardButtonTranslator : public QTranslator {
