@@ -144,6 +144,7 @@ void LineList::Split()
 
 void LineList::Clear()
 {
+    Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
     Text().swap(m_bytes);
     std::vector<std::size_t>().swap(m_ends);
     m_breakBytes = 0;
@@ -161,6 +162,7 @@ void LineList::RemoveAt(std::size_t index)
 {
     if (index >= m_ends.size())
         return;
+    Changing([index](LineListObserver& observer) { observer.LineRemoving(index); });
     const std::size_t start = Start(index);
     const std::size_t next = End(m_ends[index]) + BreakLength(m_ends[index]);
     const std::size_t removed = next - start;
@@ -170,6 +172,41 @@ void LineList::RemoveAt(std::size_t index)
     for (std::size_t i = index; i < m_ends.size(); ++i)
         m_ends[i] -= removed << 2;
     Changed([index](LineListObserver& observer) { observer.LineRemoved(index); });
+}
+
+void LineList::Insert(std::size_t index, Text line)
+{
+    if (index >= m_ends.size()) {
+        Append(std::move(line));
+        return;
+    }
+    const std::size_t start = Start(index);
+    const std::size_t added = line.size() + kLineBreak.size();
+    line += kLineBreak;
+    m_bytes.insert(start, line);
+    for (std::size_t i = index; i < m_ends.size(); ++i)
+        m_ends[i] += added << 2;
+    m_ends.insert(m_ends.begin() + static_cast<std::ptrdiff_t>(index),
+                  (start + added - kLineBreak.size()) << 2 | kLineBreak.size());
+    m_breakBytes += kLineBreak.size();
+    Changed([index](LineListObserver& observer) { observer.LinesInserted(index, 1); });
+}
+
+void LineList::Assign(std::vector<Text> lines, bool lastLineBroken)
+{
+    Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
+    Text().swap(m_bytes);
+    std::vector<std::size_t>().swap(m_ends);
+    m_breakBytes = 0;
+    std::size_t size = 0;
+    for (const Text& line : lines)
+        size += line.size() + kLineBreak.size();
+    m_bytes.reserve(size);
+    m_ends.reserve(lines.size());
+    for (const Text& line : lines)
+        PushLine(line);
+    m_lastLineBroken = lastLineBroken;
+    Changed([](LineListObserver& observer) { observer.LinesReplaced(); });
 }
 
 void LineList::ReplaceLines(std::size_t first, std::vector<Text> lines)
@@ -206,6 +243,7 @@ void LineList::SetText(std::string_view text)
 
 void LineList::SetText(Text&& text)
 {
+    Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
     m_lastLineBroken = EndsInBreak(text);
     m_bytes = std::move(text);
     Split();

@@ -27,6 +27,12 @@ public:
         static_cast<void>(count);
         LinesReplaced();
     }
+    // Lines first .. first + count - 1 were inserted before the lines that followed them.
+    virtual void LinesInserted(std::size_t /*first*/, std::size_t /*count*/) { LinesReplaced(); }
+
+    // Told before a change, while the list still holds what the change takes away.
+    virtual void LineRemoving(std::size_t /*index*/) {}
+    virtual void LinesReplacing() {}
 };
 
 // An ordered list of 8-bit text lines; the code listing and the offset listing are two of them.
@@ -51,6 +57,10 @@ public:
     // Rewrites lines first .. first + lines.size() - 1 in place, as one change; the lines keep
     // their breaks. Throws std::out_of_range when they are not all in the list.
     void ReplaceLines(std::size_t first, std::vector<Text> lines);
+    // Inserts a line before line index; at Count() it appends.
+    void Insert(std::size_t index, Text line);
+    // Replaces every line, with the ending of the last line given as it is.
+    void Assign(std::vector<Text> lines, bool lastLineBroken);
     std::size_t Count() const { return m_ends.size(); }
     // A copy of the line; throws std::out_of_range for an index past the end.
     Text Get(std::size_t index) const { return Text(Line(index)); }
@@ -88,6 +98,8 @@ private:
     void Split();
 
     template <typename Notify>
+    void Changing(Notify&& notify);
+    template <typename Notify>
     void Changed(Notify&& notify);
 
     Text m_bytes;
@@ -97,6 +109,13 @@ private:
     std::uint64_t m_revision = 0;
     std::vector<LineListObserver*> m_observers;
 };
+
+template <typename Notify>
+void LineList::Changing(Notify&& notify)
+{
+    for (LineListObserver* observer : m_observers)
+        notify(*observer);
+}
 
 template <typename Notify>
 void LineList::Changed(Notify&& notify)

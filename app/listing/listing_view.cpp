@@ -434,6 +434,30 @@ void ListingView::LineRemoved(std::size_t index)
         UpdateFromLine(std::min(index, m_listing.Count()));
 }
 
+void ListingView::LinesInserted(std::size_t first, std::size_t count)
+{
+    // What lies below moves down; what the view knew of it stays true.
+    std::map<std::size_t, std::unique_ptr<QTextLayout>> layouts;
+    for (auto& [line, layout] : m_layouts)
+        layouts.emplace(line < first ? line : line + count, std::move(layout));
+    m_layouts = std::move(layouts);
+    std::size_t extra = 0;
+    for (WrappedLine& wrapped : m_wrapped) {
+        if (wrapped.line >= first)
+            wrapped.line += count;
+        wrapped.extraRowsBefore = extra;
+        extra += static_cast<std::size_t>(wrapped.rows - 1);
+    }
+    if (m_widestLine >= first && m_widest > 0)
+        m_widestLine += count;
+    for (Position* position : {&m_cursor, &m_anchor}) {
+        if (position->line >= first && !m_listing.Empty() && position->line + count < m_listing.Count())
+            position->line += count;
+    }
+    UpdateScrollBars();
+    viewport()->update();
+}
+
 void ListingView::LinesReplaced()
 {
     ForgetLayouts();

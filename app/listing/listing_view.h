@@ -96,6 +96,7 @@ private:
     void LinesAppended(std::size_t first) override;
     void LineRemoved(std::size_t index) override;
     void LinesReplaced() override;
+    void LinesInserted(std::size_t first, std::size_t count) override;
     void LinesChanged(std::size_t first, std::size_t count) override;
 
     int ShownLength(std::size_t line) const;
