@@ -352,6 +352,9 @@ TEST_F(ListingViewTest, FollowsEveryChangeOfItsListing)
     view->SelectLines(3, 5);
     EXPECT_EQ(view->SelectedText(), "six\n");
     EXPECT_EQ(view->CurrentLine(), 4u);
+    listing.Insert(0, "new");
+    EXPECT_EQ(view->SelectedText(), "six\n");
+    EXPECT_EQ(view->CurrentLine(), 5u);
     listing.Clear();
     EXPECT_FALSE(view->HasSelection());
     EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
