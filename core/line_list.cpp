@@ -117,6 +117,15 @@ std::string_view LineList::Line(std::size_t index) const
 
 void LineList::PushLine(std::string_view line)
 {
+    // Grown in steps of at least a mebibyte: buffers that large are mapped for themselves, so
+    // the ones growth leaves behind go back to the system instead of staying in the heap, and
+    // a listing generated line by line costs what the same listing loaded does.
+    constexpr std::size_t kStep = std::size_t{1} << 20;
+    const std::size_t bytes = m_bytes.size() + line.size() + 2 * kLineBreak.size();
+    if (bytes > m_bytes.capacity())
+        m_bytes.reserve(std::max({bytes, 2 * m_bytes.capacity(), kStep}));
+    if (m_ends.size() == m_ends.capacity())
+        m_ends.reserve(std::max(2 * m_ends.capacity(), kStep / sizeof(std::size_t)));
     if (!m_ends.empty() && BreakLength(m_ends.back()) == 0) {
         // A last line read without a break gets one before the next line.
         m_bytes += kLineBreak;
