@@ -178,3 +178,84 @@ TEST(LabelRules, ThePortableLengthCountsThePrefix)
 
 }  // namespace
 }  // namespace pemra
+
+namespace pemra {
+namespace {
+
+// The check's program and the mapping of gpasm's messages, on real gpasm output.
+struct CheckedPair {
+    test::AssembledProgram program;
+    std::vector<MappedMessage> mapped;
+    GlyphBlocks glyphs;
+};
+
+CheckedPair AssembleState(EditorState& state, const test::TempFolder& dir)
+{
+    test::WriteBytes(dir / "font.kod", state.CodeListing().GetText());
+    test::WriteBytes(dir / "font.kod.off", state.OffsetListing().GetText());
+    const GlyphBlocks glyphs = GlyphBlocks::Read(state.CodeListing());
+    test::WriteBytes(dir / "main.asm",
+                     WrapperProgram(PlaceTable(glyphs.Count() * 5), "font.kod.off", "font.kod"));
+    CheckedPair checked{test::AssembleWithGpasm(dir.Path()), {}, glyphs};
+    checked.mapped = MapMessagesToGlyphs(ParseAssemblerOutput(checked.program.messages, 100).messages, glyphs,
+                                         "font.kod", "font.kod.off");
+    return checked;
+}
+
+TEST(AssemblerCheckProgram, ABadNamePointsAtItsGlyph)
+{
+    EditorState state;
+    state.ResetEditor();
+    for (const char* name : {"A", "B", "a-b", "C"})
+        state.GenerateGlyph(name);
+    test::TempFolder dir;
+    const CheckedPair checked = AssembleState(state, dir);
+    EXPECT_NE(checked.program.exitCode, 0);
+    ASSERT_FALSE(checked.mapped.empty()) << checked.program.messages;
+    for (const MappedMessage& message : checked.mapped) {
+        EXPECT_EQ(message.message.kind, AssemblerMessage::Kind::Error) << message.message.text;
+        EXPECT_EQ(message.glyph, 2u) << message.message.text;
+    }
+    EXPECT_EQ(checked.glyphs.At(2).name, "a-b");
+}
+
+TEST(AssemblerCheckProgram, ANameUsedAgainAtAnotherOffsetPointsAtTheLaterGlyph)
+{
+    EditorState state;
+    state.ResetEditor();
+    for (const char* name : {"A", "B", "A"})
+        state.GenerateGlyph(name);
+    test::TempFolder dir;
+    const CheckedPair checked = AssembleState(state, dir);
+    ASSERT_EQ(checked.mapped.size(), 1u) << checked.program.messages;
+    EXPECT_EQ(checked.mapped[0].message.code, "116");
+    EXPECT_EQ(checked.mapped[0].glyph, 2u);
+}
+
+TEST(AssemblerCheckProgram, TheTableNeverCrossesAPage)
+{
+    for (const std::size_t glyphs : {1u, 50u, 51u}) {
+        EditorState state;
+        state.ResetEditor();
+        state.SetCell(0, true);
+        for (std::size_t i = 0; i < glyphs; ++i)
+            state.GenerateGlyph("G" + std::to_string(i));
+        test::TempFolder dir;
+        const CheckedPair checked = AssembleState(state, dir);
+        ASSERT_EQ(checked.program.exitCode, 0) << checked.program.messages;
+        EXPECT_TRUE(checked.mapped.empty()) << checked.program.messages;
+        const TableLayout layout = PlaceTable(glyphs * 5);
+        // Every RETLW 0x01 of the table lies in the page of the first.
+        for (std::size_t word = 0; word < glyphs * 5; ++word) {
+            const std::uint32_t address = layout.firstWord + static_cast<std::uint32_t>(word);
+            ASSERT_TRUE(checked.program.words.count(address)) << glyphs << " " << word;
+            EXPECT_EQ(checked.program.words.at(address), word % 5 == 0 ? 0x3401 : 0x3400);
+            EXPECT_EQ(address / kPageWords, layout.firstWord / kPageWords);
+        }
+        // ADDWF PCL,F just before the table.
+        EXPECT_EQ(checked.program.words.at(layout.firstWord - 1), 0x0782);
+    }
+}
+
+}  // namespace
+}  // namespace pemra
