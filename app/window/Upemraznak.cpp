@@ -1,6 +1,10 @@
 #include "Upemraznak.h"
 
+#include "check_dialog.h"
 #include "cp1250.h"
+#include "label_rules.h"
+#include "name_check.h"
+#include "status_line.h"
 #include "glyph_previews.h"
 #include "listing_files.h"
 #include "listing_view.h"
@@ -19,6 +23,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QMenuBar>
 #include <QScreen>
@@ -143,6 +148,9 @@ void TFormZnak::CreateControls()
         Place(new ListingView(m_state.OffsetListing(), ListingView::Wrap::None, m_area), "MemoOffset", 488, 7, 257, 313);
     MemoKod->setFont(SansSerif(13));
     MemoOffset->setFont(SansSerif(13));
+
+    m_nameField = new NameField(Edit_znak, m_state, this);
+    m_statusLine = new StatusLine(statusBar(), m_state);
 }
 
 void TFormZnak::CreateMenus()
@@ -185,6 +193,14 @@ void TFormZnak::ConnectHandlers()
     // Ends through closing the window, so the unsaved-work question comes as on closing.
     connect(m_menus->Action(Command::Quit), &QAction::triggered, this, &QWidget::close);
     connect(m_menus->Action(Command::About), &QAction::triggered, this, &TFormZnak::ShowAbout);
+
+    // After Edit_offsetChange, which stores the offset the status line counts from.
+    connect(Edit_offset, &QLineEdit::textChanged, m_statusLine, &StatusLine::Refresh);
+    connect(m_nameField, &NameField::SummaryChanged, m_statusLine, &StatusLine::ShowNameFinding);
+    connect(m_menus->Action(Command::CheckAssembler), &QAction::triggered, this, &TFormZnak::RunAssemblerCheck);
+    connect(m_menus->Menu(MenuId::Tools), &QMenu::aboutToShow, this, &TFormZnak::UpdateCheckAction);
+    m_menus->Menu(MenuId::Tools)->setToolTipsVisible(true);
+    UpdateCheckAction();
 }
 
 void TFormZnak::SetFocusOrder()
@@ -253,13 +269,23 @@ void TFormZnak::Button_generujClick()
             ShowNotice(QString::fromUtf8(kUnencodableName));
             return;
         }
+        // Only a name that would be accepted is asked about; the refusals come as specified.
+        if (!name->empty() && *name != m_state.LastGlyphName()) {
+            const LabelCheck check = CheckLabel(*name);
+            if (check.verdict == LabelVerdict::Broken && !AskGenerateAnyway(BrokenNameQuestion(*name, check)))
+                return;
+        }
         m_state.GenerateGlyph(*name);
+        m_nameField->Update();
     });
 }
 
 void TFormZnak::Button_zmazClick()
 {
-    RunHandler([this] { m_state.DeleteLastGlyph(); });
+    RunHandler([this] {
+        m_state.DeleteLastGlyph();
+        m_nameField->Update();
+    });
 }
 
 void TFormZnak::Button_vycistiClick()
@@ -307,6 +333,7 @@ void TFormZnak::Button_do_suboruClick()
             return;
         SaveListings(m_state, ToPath(file));
         m_state.MarkListingsSaved();
+        statusBar()->showMessage(QString::fromUtf8("Uložené: %1").arg(QFileInfo(file).fileName()), 5000);
     });
 }
 
@@ -319,6 +346,8 @@ void TFormZnak::Button_zo_suboruClick()
             return;
         LoadListings(m_state, ToPath(file));
         m_state.MarkListingsSaved();
+        m_nameField->Update();
+        statusBar()->showMessage(QString::fromUtf8("Načítané: %1").arg(QFileInfo(file).fileName()), 5000);
         RestoreRunningOffset(m_state);
     });
 }
@@ -326,6 +355,39 @@ void TFormZnak::Button_zo_suboruClick()
 void TFormZnak::ShowAbout()
 {
     ShowAboutBox(this);
+}
+
+void TFormZnak::UpdateCheckAction()
+{
+    QAction* action = m_menus->Action(Command::CheckAssembler);
+    const bool found = !FindGpasm().isEmpty();
+    action->setEnabled(found);
+    const QString tip = found ? QString::fromUtf8("Preloží oba zoznamy v gpasm a ukáže, ktorý znak má chybu (F7)")
+                              : QString::fromUtf8("Na kontrolu treba gpasm z balíka %1 (apt install %1)")
+                                    .arg(QString::fromLatin1(kGpasmPackage));
+    action->setToolTip(tip);
+    action->setStatusTip(tip);
+}
+
+void TFormZnak::RunAssemblerCheck()
+{
+    UpdateCheckAction();
+    if (!m_menus->Action(Command::CheckAssembler)->isEnabled()) {
+        statusBar()->showMessage(m_menus->Action(Command::CheckAssembler)->toolTip(), 5000);
+        return;
+    }
+    if (!m_checkDialog) {
+        m_checkDialog = new AssemblerCheckDialog(m_state, this);
+        connect(m_checkDialog, &AssemblerCheckDialog::GlyphChosen, this,
+                [this](std::size_t first, std::size_t count) { MemoKod->SelectLines(first, count); });
+        connect(m_checkDialog, &AssemblerCheckDialog::ListingChangedSinceCheck, this, [this] {
+            statusBar()->showMessage(QString::fromUtf8("Zoznam sa od kontroly zmenil: skontroluj ho znova (F7)"), 5000);
+        });
+    }
+    m_checkDialog->show();
+    m_checkDialog->raise();
+    m_checkDialog->activateWindow();
+    m_checkDialog->Run();
 }
 
 void TFormZnak::RedrawPreviews()

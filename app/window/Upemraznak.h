@@ -14,8 +14,11 @@ class QPushButton;
 
 namespace pemra {
 
+class AssemblerCheckDialog;
 class ListingView;
+class NameField;
 class PreviewImage;
+class StatusLine;
 class WindowMenus;
 
 // The editor's one window. Its designed area holds the name and offset fields, the 5 x 8 grid
@@ -56,6 +59,9 @@ private:
     void Button_do_suboruClick();
     void Button_zo_suboruClick();
     void ShowAbout();
+    void RunAssemblerCheck();
+    // The check is there only while gpasm is on PATH; else the action says where it comes from.
+    void UpdateCheckAction();
 
     void RedrawPreviews();
     void ShowOffset(std::int32_t offset);
@@ -70,6 +76,9 @@ private:
     EditorState m_state;
     QWidget* m_area = nullptr;
     WindowMenus* m_menus = nullptr;
+    NameField* m_nameField = nullptr;
+    StatusLine* m_statusLine = nullptr;
+    AssemblerCheckDialog* m_checkDialog = nullptr;
     bool m_shown = false;
     QString m_lastOpenFile;
     QString m_lastSaveFile;

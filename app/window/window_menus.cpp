@@ -31,12 +31,14 @@ struct CommandEntry {
     const char* text;  // UTF-8, with the "&" of its key
     std::initializer_list<QKeySequence::StandardKey> standardKeys;
     bool separatorBefore = false;
+    const char* keys = nullptr;  // a plain key sequence, for keys that are no standard key
 };
 
 const CommandEntry kCommands[] = {
     {Command::Load, MenuId::File, "&Načítaj…", {QKeySequence::Open}},
     {Command::Save, MenuId::File, "&Ulož…", {QKeySequence::Save}},
     {Command::Quit, MenuId::File, "&Koniec", {QKeySequence::Quit}, true},
+    {Command::CheckAssembler, MenuId::Tools, "&Skontroluj v assembleri", {}, false, "F7"},
     {Command::About, MenuId::Help, "&O programe", {}},
 };
 
@@ -60,6 +62,8 @@ WindowMenus::WindowMenus(QMainWindow* window)
         QList<QKeySequence> keys;
         for (QKeySequence::StandardKey key : entry.standardKeys)
             keys += QKeySequence::keyBindings(key);
+        if (entry.keys)
+            keys += QKeySequence(QString::fromLatin1(entry.keys));
         action->setShortcuts(keys);
         m_actions[static_cast<std::size_t>(entry.command)] = action;
     }
