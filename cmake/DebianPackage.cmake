@@ -21,6 +21,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window's font; without it Qt falls back to whichever sans-serif font is installed.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation2)
+# gpasm, for "Skontroluj v assembleri"; without it the command is disabled and says so.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, gputils")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

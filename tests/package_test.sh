@@ -83,6 +83,11 @@ for library in $qt_libraries; do
     fi
 done
 
+# gpasm, which the check in the assembler runs, is recommended.
+recommends=$(dpkg-deb -f "$package" Recommends)
+echo "Recommends: $recommends"
+grep -Eq "(^|, )gputils(,|$)" <<< "$recommends" || fail "the package does not recommend gputils"
+
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1
