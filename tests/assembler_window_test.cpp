@@ -377,3 +377,29 @@ TEST_F(WithCrashingGpasm, TheCrashAndWhatItSaidAreReported)
 
 }  // namespace
 }  // namespace pemra::test
+
+namespace pemra::test {
+namespace {
+
+TEST_F(WithHangingGpasm, ClosingTheCheckOrTheWindowEndsTheRunAndLeavesNothing)
+{
+    QTest::keyClick(window.get(), Qt::Key_F7);
+    auto* dialog = window->findChild<AssemblerCheckDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    QString folder = dialog->Check().Folder();
+    ASSERT_TRUE(QDir(folder).exists());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->Check().Running(); }, 5000));
+    EXPECT_FALSE(QDir(folder).exists());
+
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(window.get(), Qt::Key_F7);
+    ASSERT_TRUE(dialog->Check().Running());
+    folder = dialog->Check().Folder();
+    window.reset();
+    EXPECT_FALSE(QDir(folder).exists());
+}
+
+}  // namespace
+}  // namespace pemra::test

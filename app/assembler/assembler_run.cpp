@@ -19,11 +19,19 @@ AssemblerRun::AssemblerRun(QObject* parent) : QObject(parent)
 
 AssemblerRun::~AssemblerRun()
 {
-    if (m_process) {
-        m_process->disconnect(this);
-        Kill();
-        m_process->waitForFinished(2000);
-    }
+    Abandon();
+}
+
+void AssemblerRun::Abandon()
+{
+    if (!m_process)
+        return;
+    m_limit.stop();
+    m_process->disconnect(this);
+    Kill();
+    m_process->waitForFinished(2000);
+    delete m_process;
+    m_process = nullptr;
 }
 
 void AssemblerRun::Start(const QString& program, const QStringList& arguments, const QString& workingFolder,

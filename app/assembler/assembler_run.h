@@ -36,6 +36,8 @@ public:
     void Start(const QString& program, const QStringList& arguments, const QString& workingFolder,
                std::chrono::milliseconds limit);
     void Cancel();
+    // Ends a run at once, waiting for the process to go, and reports nothing.
+    void Abandon();
     bool Running() const { return m_process != nullptr; }
 
 signals:

@@ -3,6 +3,7 @@
 #include "cp1250.h"
 #include "editor_state.h"
 
+#include <QHideEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -155,6 +156,12 @@ AssemblerCheckDialog::AssemblerCheckDialog(EditorState& state, QWidget* parent)
     connect(m_messages, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { ChooseMessage(m_messages->row(item)); });
     SetRunning(false);
+}
+
+void AssemblerCheckDialog::hideEvent(QHideEvent* event)
+{
+    m_check.Cancel();
+    QDialog::hideEvent(event);
 }
 
 void AssemblerCheckDialog::Run()

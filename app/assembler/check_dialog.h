@@ -29,6 +29,10 @@ public:
     AssemblerCheck& Check() { return m_check; }
     const CheckResult& LastResult() const { return m_result; }
 
+protected:
+    // Closing or hiding the window ends a run under way.
+    void hideEvent(QHideEvent* event) override;
+
 signals:
     // Lines first .. first + count - 1 of the code listing.
     void GlyphChosen(std::size_t firstLine, std::size_t count);

@@ -46,7 +46,12 @@ AssemblerCheck::AssemblerCheck(QObject* parent) : QObject(parent)
     connect(&m_run, &AssemblerRun::Finished, this, &AssemblerCheck::Finished);
 }
 
-AssemblerCheck::~AssemblerCheck() = default;
+AssemblerCheck::~AssemblerCheck()
+{
+    // gpasm goes before its folder does.
+    m_run.Abandon();
+    m_folder.reset();
+}
 
 QString AssemblerCheck::Folder() const
 {

@@ -122,6 +122,7 @@ TFormZnak::~TFormZnak()
     // The history, the views and the tool windows follow the listings of m_state, which goes
     // before the base class would delete them: they go first.
     delete m_history;
+    delete m_nameField;
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
