@@ -56,6 +56,13 @@ QString FileText(const Text& file)
     return QString::fromUtf8("kontrolný program");
 }
 
+// "1 chyba", "2 chyby", "5 chýb".
+QString Counted(std::size_t count, const char* one, const char* few, const char* many)
+{
+    const char* word = count == 1 ? one : count >= 2 && count <= 4 ? few : many;
+    return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(word);
+}
+
 QString Summary(const CheckResult& result)
 {
     const QString processor = ProcessorTitle(result.processor);
@@ -70,13 +77,12 @@ QString Summary(const CheckResult& result)
         else
             lines << QString::fromUtf8("Preložené bez chýb pre %1.").arg(processor);
         if (result.warnings > 0)
-            lines << QString::fromUtf8("gpasm dal %1 upozornení.").arg(result.warnings);
+            lines << QString::fromUtf8("gpasm dal %1.").arg(Counted(result.warnings, "upozornenie", "upozornenia", "upozornení"));
         break;
     case CheckResult::Outcome::Failed:
-        lines << QString::fromUtf8("gpasm zoznamy pre %1 nepreložil: %2 chýb, %3 upozornení (kód %4).")
-                     .arg(processor)
-                     .arg(result.errors)
-                     .arg(result.warnings)
+        lines << QString::fromUtf8("gpasm zoznamy pre %1 nepreložil: %2, %3 (kód %4).")
+                     .arg(processor, Counted(result.errors, "chyba", "chyby", "chýb"),
+                          Counted(result.warnings, "upozornenie", "upozornenia", "upozornení"))
                      .arg(result.exitCode);
         break;
     case CheckResult::Outcome::Crashed:

@@ -427,6 +427,18 @@ void TFormZnak::RunAssemblerCheck()
         connect(m_checkDialog, &AssemblerCheckDialog::ListingChangedSinceCheck, this, [this] {
             statusBar()->showMessage(QString::fromUtf8("Zoznam sa od kontroly zmenil: skontroluj ho znova (F7)"), 5000);
         });
+        // Beside the window rather than over the code listing whose lines it selects.
+        if (const QScreen* screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            const QRect frame = frameGeometry();
+            const QSize size = m_checkDialog->sizeHint().expandedTo(m_checkDialog->size());
+            if (frame.bottom() + size.height() + 40 <= room.bottom())
+                m_checkDialog->move(frame.left(), frame.bottom() + 1);
+            else if (frame.right() + size.width() <= room.right())
+                m_checkDialog->move(frame.right() + 1, frame.top());
+            else if (frame.left() - size.width() >= room.left())
+                m_checkDialog->move(frame.left() - size.width(), frame.top());
+        }
     }
     m_checkDialog->show();
     m_checkDialog->raise();
