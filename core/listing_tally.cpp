@@ -164,6 +164,20 @@ void ListingTally::LineRemoved(std::size_t index)
         m_changed();
 }
 
+void ListingTally::LinesInserted(std::size_t first, std::size_t count)
+{
+    // Taking back a "Zmaž" puts its lines back at the end: the cost is theirs.
+    std::vector<Kind> kinds;
+    kinds.reserve(count);
+    for (std::size_t i = first; i < first + count; ++i) {
+        kinds.push_back(KindOf(m_listing.Get(i)));
+        Count(kinds.back(), +1);
+    }
+    m_kinds.insert(m_kinds.begin() + static_cast<std::ptrdiff_t>(first), kinds.begin(), kinds.end());
+    if (m_changed)
+        m_changed();
+}
+
 void ListingTally::LinesReplaced()
 {
     m_kinds.clear();
@@ -244,6 +258,17 @@ void NameIndex::LineRemoved(std::size_t index)
     }
     m_named.pop_back();
     m_hashes.pop_back();
+}
+
+void NameIndex::LinesInserted(std::size_t first, std::size_t count)
+{
+    // Lines put back at the end are appended lines; anywhere else they renumber those after.
+    if (first != m_named.size()) {
+        LinesReplaced();
+        return;
+    }
+    for (std::size_t i = first; i < first + count; ++i)
+        Add(i);
 }
 
 void NameIndex::LinesReplaced()

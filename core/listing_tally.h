@@ -52,6 +52,7 @@ private:
     void LinesAppended(std::size_t first) override;
     void LineRemoved(std::size_t index) override;
     void LinesReplaced() override;
+    void LinesInserted(std::size_t first, std::size_t count) override;
 
     LineList& m_listing;
     std::vector<Kind> m_kinds;  // one per line of the listing
@@ -84,6 +85,7 @@ private:
     void LinesAppended(std::size_t first) override;
     void LineRemoved(std::size_t index) override;
     void LinesReplaced() override;
+    void LinesInserted(std::size_t first, std::size_t count) override;
 
     LineList& m_listing;
     // Per line: whether it is an offset line, and its name's hash.

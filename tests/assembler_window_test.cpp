@@ -49,6 +49,16 @@ protected:
         ADD_FAILURE() << "no action on F7";
         return nullptr;
     }
+    // The menu command whose text starts so.
+    QAction* MenuCommand(const char* text) const
+    {
+        for (QAction* action : window->findChildren<QAction*>()) {
+            if (action->text().startsWith(QString::fromUtf8(text)))
+                return action;
+        }
+        ADD_FAILURE() << "no command " << text;
+        return nullptr;
+    }
     QLabel* Status(const char* name) const { return Find<QLabel>(name); }
     QAction* NameIndicator() const { return Find<QAction>("Edit_znak_stav"); }
 
@@ -200,6 +210,11 @@ TEST_F(AssemblerWindowTest, TheStatusLineFollowsGenerujZmazAndTheOffset)
     Generate("B");
     EXPECT_EQ(Status("StatusCounts")->text(), QString::fromUtf8("Znakov: 2   Bajtov: 10   Do 255 zostáva: 246"));
     Click("Button_zmaz");
+    EXPECT_EQ(Status("StatusCounts")->text(), QString::fromUtf8("Znakov: 1   Bajtov: 5   Do 255 zostáva: 251"));
+    // Undo and redo are changes of the listings like any other.
+    MenuCommand("&Späť")->trigger();
+    EXPECT_EQ(Status("StatusCounts")->text(), QString::fromUtf8("Znakov: 2   Bajtov: 10   Do 255 zostáva: 246"));
+    MenuCommand("&Znova")->trigger();
     EXPECT_EQ(Status("StatusCounts")->text(), QString::fromUtf8("Znakov: 1   Bajtov: 5   Do 255 zostáva: 251"));
 
     TypeInto("Edit_offset", "253");

@@ -53,6 +53,30 @@ TEST(ListingTally, CountsTheBytesPastTheLastOffset)
     EXPECT_EQ(tally.BytesPastLimit(), 0u);
 }
 
+TEST(ListingTally, FollowsLinesPutBack)
+{
+    LineList code;
+    code.SetText(" ;znak A   offset = 0\r\n        RETLW 0x00  ;300  0000 0000\r\n");
+    LineList offsets;
+    offsets.SetText("OFFSET_A   EQU   0x00  ;0\r\n");
+    ListingTally tally(code);
+    NameIndex names(offsets);
+    code.Insert(0, " ;znak B   offset = 5");
+    code.Insert(3, "        RETLW 0x00  ;7  0000 0000");
+    EXPECT_EQ(tally.Glyphs(), 2u);
+    EXPECT_EQ(tally.TableBytes(), 2u);
+    EXPECT_EQ(tally.BytesPastLimit(), 1u);
+    code.RemoveAt(2);  // the line past 255
+    EXPECT_EQ(tally.BytesPastLimit(), 0u);
+    EXPECT_EQ(tally.TableBytes(), 1u);
+
+    offsets.Insert(1, "OFFSET_C   EQU   0x0A  ;10");
+    offsets.Insert(0, "OFFSET_C   EQU   0x05  ;5");
+    EXPECT_EQ(names.Find("C")->offset, 10);
+    EXPECT_EQ(names.Find("C")->line, 2u);
+    EXPECT_EQ(names.Find("A")->line, 1u);
+}
+
 TEST(ListingTally, ReadsOnlyTheGeneratorsForms)
 {
     EXPECT_EQ(HeaderName(" ;znak A   offset = 0"), "A");
