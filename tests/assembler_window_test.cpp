@@ -1,4 +1,5 @@
 #include "check_dialog.h"
+#include "listing_generator.h"
 #include "modal_boxes.h"
 #include "temp_folder.h"
 #include "test_patterns.h"
@@ -139,6 +140,48 @@ TEST_F(AssemblerWindowTest, AHugeNameIsCheckedWithoutAHugeTooltip)
     EXPECT_LT(edit->toolTip().size(), 1000);
     EXPECT_LT(Status("StatusName")->text().size(), 200);
     EXPECT_EQ(window->size().width(), 745);
+
+    ModalBoxes boxes({QString::fromUtf8("Nie")});
+    Click("Button_generuj");
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_LT(boxes.Seen()[0].text.size(), 300);
+    EXPECT_TRUE(boxes.Seen()[0].text.endsWith(kQuestionEnd));
+    EXPECT_TRUE(ViewLines("MemoKod").isEmpty());
+}
+
+TEST_F(AssemblerWindowTest, ACheckOf100000GlyphsStopsAtItsLimitAndLeavesNothing)
+{
+    // As the generator writes them, without going through the window glyph by glyph.
+    LineList code;
+    LineList offsets;
+    GlyphPattern pattern;
+    for (int glyph = 0; glyph < 100000; ++glyph) {
+        GeneratedGlyph lines = GenerateListingLines(pattern, "G" + std::to_string(glyph), glyph * 5);
+        offsets.Append(std::move(lines.offsetLine));
+        code.AppendAll(lines.codeLines);
+    }
+    window->State().CodeListing().SetText(code.GetText());
+    window->State().OffsetListing().SetText(offsets.GetText());
+    EXPECT_EQ(Status("StatusCounts")->text(), QString::fromUtf8("Znakov: 100000   Bajtov: 500000   Do 255 zostáva: 256"));
+    EXPECT_EQ(Status("StatusPastLimit")->text(), QString::fromUtf8("499744 bajtov za hranicou 255"));
+
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(window.get(), Qt::Key_F7);
+    auto* dialog = window->findChild<AssemblerCheckDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    const QString folder = dialog->Check().Folder();
+    dialog->Check().SetTimeLimit(std::chrono::milliseconds(1500));
+    dialog->Check().Cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->Check().Running(); }, 5000));
+    QTest::mouseClick(dialog->findChild<QPushButton*>("CheckAgain"), Qt::LeftButton);
+    ASSERT_TRUE(dialog->Check().Running());
+    ClickCell(0);  // the window answers meanwhile
+    EXPECT_TRUE(CellBox(0)->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->Check().Running(); }, 10000));
+    EXPECT_EQ(dialog->LastResult().outcome, CheckResult::Outcome::TimedOut);
+    EXPECT_TRUE(dialog->LastResult().layout.largerThanPage);
+    EXPECT_TRUE(dialog->findChild<QLabel*>("CheckSummary")->text().contains(QString::fromUtf8("viac ako jedna stránka")));
+    EXPECT_FALSE(QDir(folder).exists());
 }
 
 TEST_F(AssemblerWindowTest, GenerujAsksOnceForANameThatWillNotAssembleAndNoChangesNothing)

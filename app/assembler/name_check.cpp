@@ -197,31 +197,35 @@ void NameField::Update()
         advice = AdviseName(*name, CheckLabel(*name), m_names.Find(*name), !name->empty() && *name == m_state.LastGlyphName());
     }
 
-    QStyle::StandardPixmap icon = QStyle::SP_MessageBoxInformation;
-    QColor tint;
-    switch (advice.level) {
-    case NameAdvice::Level::Fine:
-        break;
-    case NameAdvice::Level::GpasmOnly:
-        tint = QColor(0xFF, 0xF6, 0xCC);
-        break;
-    case NameAdvice::Level::Duplicate:
-        icon = QStyle::SP_MessageBoxWarning;
-        tint = QColor(0xFF, 0xE4, 0xC4);
-        break;
-    case NameAdvice::Level::Broken:
-        icon = QStyle::SP_MessageBoxCritical;
-        tint = QColor(0xFF, 0xD4, 0xD4);
-        break;
+    // The tint and the icon change with the level only.
+    if (advice.level != m_advice.level || !m_styled) {
+        m_styled = true;
+        QStyle::StandardPixmap icon = QStyle::SP_MessageBoxInformation;
+        QColor tint;
+        switch (advice.level) {
+        case NameAdvice::Level::Fine:
+            break;
+        case NameAdvice::Level::GpasmOnly:
+            tint = QColor(0xFF, 0xF6, 0xCC);
+            break;
+        case NameAdvice::Level::Duplicate:
+            icon = QStyle::SP_MessageBoxWarning;
+            tint = QColor(0xFF, 0xE4, 0xC4);
+            break;
+        case NameAdvice::Level::Broken:
+            icon = QStyle::SP_MessageBoxCritical;
+            tint = QColor(0xFF, 0xD4, 0xD4);
+            break;
+        }
+        QPalette palette = m_plainPalette;
+        if (tint.isValid()) {
+            palette.setColor(QPalette::Base, tint);
+            palette.setColor(QPalette::Text, Qt::black);
+        }
+        m_edit->setPalette(palette);
+        m_indicator->setVisible(advice.level != NameAdvice::Level::Fine);
+        m_indicator->setIcon(m_edit->style()->standardIcon(icon, nullptr, m_edit));
     }
-    QPalette palette = m_plainPalette;
-    if (tint.isValid()) {
-        palette.setColor(QPalette::Base, tint);
-        palette.setColor(QPalette::Text, Qt::black);
-    }
-    m_edit->setPalette(palette);
-    m_indicator->setVisible(advice.level != NameAdvice::Level::Fine);
-    m_indicator->setIcon(m_edit->style()->standardIcon(icon, nullptr, m_edit));
     m_indicator->setToolTip(advice.details);
     m_edit->setToolTip(advice.details);
     m_edit->setAccessibleDescription(advice.summary);

@@ -61,6 +61,7 @@ private:
     QAction* m_indicator;
     QPalette m_plainPalette;
     NameAdvice m_advice;
+    bool m_styled = false;
 };
 
 }  // namespace pemra
