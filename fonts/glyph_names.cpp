@@ -96,11 +96,13 @@ std::vector<Text> RunGlyphNames(std::u32string_view characters, std::string_view
 {
     std::vector<Text> names;
     std::unordered_set<Text> taken;
+    if (!lastGlyphName.empty())
+        taken.insert(Text(lastGlyphName));
     names.reserve(characters.size());
     for (const char32_t c : characters) {
         const Text base = GlyphNameFor(c);
         Text name = base;
-        for (int suffix = 2; taken.count(name) != 0 || (names.empty() && name == lastGlyphName); ++suffix)
+        for (int suffix = 2; taken.count(name) != 0; ++suffix)
             name = base + "_" + std::to_string(suffix);
         taken.insert(name);
         names.push_back(std::move(name));

@@ -27,9 +27,9 @@ Text GlyphNameFor(char32_t character);
 // appearance; control characters are left out.
 std::u32string ChosenCharacters(std::u32string_view text);
 
-// The names for a run of characters, unique within the run. A name that is already taken in
-// the run, or that equals lastGlyphName (the glyph generated just before the run, which the
-// editor would refuse to repeat), gets "_2", "_3", ... added.
+// The names for a run of characters, unique within the run and none equal to lastGlyphName
+// (the glyph generated just before the run, which the editor would refuse to repeat): a name
+// already taken gets the first free "_2", "_3", ... added.
 std::vector<Text> RunGlyphNames(std::u32string_view characters, std::string_view lastGlyphName);
 
 }  // namespace pemra
