@@ -1,6 +1,7 @@
 #include "Upemraznak.h"
 
 #include "cp1250.h"
+#include "font_dialog.h"
 #include "glyph_previews.h"
 #include "listing_files.h"
 #include "listing_view.h"
@@ -185,6 +186,7 @@ void TFormZnak::ConnectHandlers()
     // Ends through closing the window, so the unsaved-work question comes as on closing.
     connect(m_menus->Action(Command::Quit), &QAction::triggered, this, &QWidget::close);
     connect(m_menus->Action(Command::About), &QAction::triggered, this, &TFormZnak::ShowAbout);
+    connect(m_menus->Action(Command::Font), &QAction::triggered, this, &TFormZnak::ShowFontDialog);
 }
 
 void TFormZnak::SetFocusOrder()
@@ -326,6 +328,54 @@ void TFormZnak::Button_zo_suboruClick()
 void TFormZnak::ShowAbout()
 {
     ShowAboutBox(this);
+}
+
+void TFormZnak::ShowFontDialog()
+{
+    if (!m_fontDialog) {
+        m_fontDialog = new FontDialog(
+            {
+                [this](const GlyphPattern& pattern, const Text& name) { PutInGrid(pattern, name); },
+                [this](const std::vector<NamedGlyph>& glyphs) { return GenerateAll(glyphs); },
+                [this] { return m_state.CurrentOffset(); },
+                [this] { return m_state.LastGlyphName(); },
+            },
+            this);
+    }
+    m_fontDialog->PrepareToShow();
+    m_fontDialog->open();
+}
+
+void TFormZnak::PutInGrid(const GlyphPattern& pattern, const Text& name)
+{
+    RunHandler([&] {
+        for (int cell = 0; cell < GlyphPattern::kCells; ++cell)
+            CheckBoxes[static_cast<std::size_t>(cell)]->setChecked(pattern.Cell(cell));
+        Edit_znak->setText(DecodeCp1250(name));
+    });
+}
+
+bool TFormZnak::GenerateAll(const std::vector<NamedGlyph>& glyphs)
+{
+    bool generated = false;
+    RunHandler([&] {
+        generated = m_state.GenerateGlyphs(glyphs);
+        if (!generated || glyphs.empty())
+            return;
+        ShowPatternInGrid();
+        Edit_znak->setText(DecodeCp1250(glyphs.back().name));
+    });
+    return generated;
+}
+
+void TFormZnak::ShowPatternInGrid()
+{
+    for (int cell = 0; cell < GlyphPattern::kCells; ++cell) {
+        QCheckBox* box = CheckBoxes[static_cast<std::size_t>(cell)];
+        // Blocked: the pattern holds the cell already, and the handler would redraw once per box.
+        const QSignalBlocker blocker(box);
+        box->setChecked(m_state.Pattern().Cell(cell));
+    }
 }
 
 void TFormZnak::RedrawPreviews()

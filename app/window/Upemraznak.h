@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -14,6 +15,7 @@ class QPushButton;
 
 namespace pemra {
 
+class FontDialog;
 class ListingView;
 class PreviewImage;
 class WindowMenus;
@@ -33,6 +35,13 @@ public:
 
     // The designed 745 x 328 area; every control's geometry is relative to it.
     QWidget* DesignedArea() const { return m_area; }
+
+    // "Do mriežky" of the font dialog: the drawing goes into the grid through the check boxes,
+    // the name into the name field; the user then edits and generates as usual.
+    void PutInGrid(const GlyphPattern& pattern, const Text& name);
+    // "Generuj všetky": the whole run as if each glyph had been drawn, named and generated,
+    // in one call; the grid and the name field end with the last glyph. False when refused.
+    bool GenerateAll(const std::vector<NamedGlyph>& glyphs);
 
     // The state behind the window, for tests and benchmarks that fill it directly.
     EditorState& State() { return m_state; }
@@ -56,6 +65,9 @@ private:
     void Button_do_suboruClick();
     void Button_zo_suboruClick();
     void ShowAbout();
+    void ShowFontDialog();
+    // Sets the check boxes from the pattern, which already holds their cells.
+    void ShowPatternInGrid();
 
     void RedrawPreviews();
     void ShowOffset(std::int32_t offset);
@@ -73,6 +85,7 @@ private:
     bool m_shown = false;
     QString m_lastOpenFile;
     QString m_lastSaveFile;
+    FontDialog* m_fontDialog = nullptr;  // made on first use; keeps the font last used
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

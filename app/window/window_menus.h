@@ -20,6 +20,7 @@ enum class Command {
     Load,
     Save,
     Quit,
+    Font,
     About,
 };
 
