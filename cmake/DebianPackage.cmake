@@ -21,6 +21,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window's font; without it Qt falls back to whichever sans-serif font is installed.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation2)
+# xfonts-base holds the misc-fixed 5x8 font the "Písmo…" dialog starts from; any other
+# bitmap font file can be chosen instead.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, xfonts-base")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)
