@@ -8,6 +8,7 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace pemra {
 
@@ -48,6 +49,8 @@ public:
 
     void ResetEditor();
     void SetCell(int index, bool on);
+    // Sets every cell at once and redraws once.
+    void SetPattern(const GlyphPattern& pattern);
     void GenerateGlyph(std::string_view name);
     // Generates the glyphs in order, each exactly as GenerateGlyph would after its drawing
     // was set cell by cell: the same lines, offsets and last name. The running offset is
@@ -65,6 +68,7 @@ public:
     void SetCurrentOffset(std::int32_t offset) { m_currentOffset = offset; }
     void ShowCurrentOffset();
     const Text& LastGlyphName() const { return m_lastGlyphName; }
+    void SetLastGlyphName(Text name) { m_lastGlyphName = std::move(name); }
 
     // Both listings advance it with every change.
     std::uint64_t ListingsRevision() const { return m_codeListing.Revision() + m_offsetListing.Revision(); }

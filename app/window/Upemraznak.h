@@ -1,20 +1,24 @@
 #pragma once
 
+#include "edit_step.h"
 #include "editor_state.h"
 
 #include <QFileDialog>
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QUndoStack;
 
 namespace pemra {
 
+class EditHistory;
 class FontDialog;
 class ListingView;
 class PreviewImage;
@@ -23,7 +27,7 @@ class WindowMenus;
 // The editor's one window. Its designed area holds the name and offset fields, the 5 x 8 grid
 // of cell check boxes, the command buttons, the two previews and the two listing views; the
 // menu bar lies above the area and the status line below it.
-class TFormZnak : public QMainWindow {
+class TFormZnak : public QMainWindow, private StepTarget {
     Q_OBJECT
 
 public:
@@ -46,6 +50,13 @@ public:
     // The state behind the window, for tests and benchmarks that fill it directly.
     EditorState& State() { return m_state; }
 
+    // Runs change (which may change the listings, the running offset, the last glyph name, the
+    // drawing and the name field, through the normal paths) and pushes one step named text
+    // that takes back and makes again exactly that change. A change that changes nothing
+    // pushes nothing; a change that fails part way is recorded as far as it went.
+    void RecordStep(const QString& text, const std::function<void()>& change);
+    QUndoStack& History();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -66,8 +77,16 @@ private:
     void Button_zo_suboruClick();
     void ShowAbout();
     void ShowFontDialog();
-    // Sets the check boxes from the pattern, which already holds their cells.
-    void ShowPatternInGrid();
+    void Undo();
+    void Redo();
+
+    // The one way the program sets the drawing: the boxes that differ are set without their
+    // handlers, the pattern at once, and the previews redrawn once.
+    void ShowPattern(const GlyphPattern& pattern);
+    EditorSnapshot TakeSnapshot() const override;
+    void RestoreSnapshot(const EditorSnapshot& to, const EditorSnapshot& from) override;
+    // Makes the listings as they are now the state to come back to without a question.
+    void MarkSaved();
 
     void RedrawPreviews();
     void ShowOffset(std::int32_t offset);
@@ -82,6 +101,7 @@ private:
     EditorState m_state;
     QWidget* m_area = nullptr;
     WindowMenus* m_menus = nullptr;
+    EditHistory* m_history = nullptr;
     bool m_shown = false;
     QString m_lastOpenFile;
     QString m_lastSaveFile;
