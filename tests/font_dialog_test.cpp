@@ -8,10 +8,12 @@
 #include "temp_folder.h"
 #include "window_driver.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <QUndoStack>
 
 #include <chrono>
 #include <filesystem>
@@ -75,6 +77,18 @@ protected:
         edit->setText(QString::fromStdString(file.string()));
         QTest::keyClick(edit, Qt::Key_Return);
         InDialog<QLineEdit>("Characters")->setFocus();
+    }
+
+    // A menu command, found by the start of its text ("&Späť" is also "&Späť: Generuj všetky").
+    void Trigger(const QString& textStart)
+    {
+        for (QAction* action : window->findChildren<QAction*>()) {
+            if (action->text().startsWith(textStart)) {
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no command " << textStart.toStdString();
     }
 
     QString Message() const { return dialog->findChild<QLabel*>("Message")->text(); }
@@ -199,6 +213,28 @@ TEST_F(FontDialogTest, WithinTheByteLimitAsksNothing)
     EXPECT_EQ(OffsetField(), "255");
 }
 
+// The whole run is one step: "Späť" takes back all its glyphs, the drawing and the name.
+TEST_F(FontDialogTest, GenerateAllIsOneUndoStep)
+{
+    ASSERT_NE(OpenDialog(), nullptr);
+    Type("ABC");
+    PressEnter();
+    ASSERT_EQ(window->State().OffsetListing().Count(), 3u);
+    const Text code = window->State().CodeListing().GetText();
+    ASSERT_EQ(window->History().count(), 1);
+    EXPECT_EQ(window->History().undoText(), QString::fromUtf8("Generuj všetky"));
+
+    Trigger(QString::fromUtf8("&Späť"));
+    ExpectEditorUntouched();
+    EXPECT_EQ(window->State().LastGlyphName(), "");
+
+    Trigger(QString::fromUtf8("&Znova"));
+    EXPECT_EQ(window->State().CodeListing().GetText(), code);
+    EXPECT_EQ(OffsetField(), "15");
+    EXPECT_EQ(Find<QLineEdit>("Edit_znak")->text(), "C");
+    EXPECT_EQ(window->State().LastGlyphName(), "C");
+}
+
 TEST_F(FontDialogTest, MissingCharactersAreNamedAndNothingIsGenerated)
 {
     ASSERT_NE(OpenDialog(), nullptr);
@@ -230,6 +266,11 @@ TEST_F(FontDialogTest, PutInGridDrawsTheCharacterAndNamesIt)
     EXPECT_EQ(Find<QLineEdit>("Edit_znak")->text(), "g");
     EXPECT_EQ(window->State().CodeListing().Count(), 0u);
     EXPECT_EQ(OffsetField(), "0");
+
+    // One step, the name with the drawing.
+    EXPECT_EQ(window->History().count(), 1);
+    Trigger(QString::fromUtf8("&Späť"));
+    ExpectEditorUntouched();
 }
 
 TEST_F(FontDialogTest, ClippedCharactersAreMarkedAndTold)
