@@ -294,6 +294,24 @@ TEST_F(FontDialogTest, ATallerFontIsOfferedAsItIs)
     EXPECT_TRUE(Message().isEmpty());
 }
 
+// Opened again after its run, with the same characters: the names step past the glyph just
+// generated instead of being refused as a repeat.
+TEST_F(FontDialogTest, NamesFollowTheLastGlyphAtEachOpening)
+{
+    ASSERT_NE(OpenDialog(), nullptr);
+    Type("BA");
+    PressEnter();
+    ASSERT_EQ(window->State().LastGlyphName(), "A");
+    test::ModalBoxes boxes;
+    ASSERT_NE(OpenDialog(), nullptr);
+    EXPECT_EQ(InDialog<QLineEdit>("Characters")->text(), "BA");
+    PressEnter();
+    EXPECT_TRUE(boxes.Seen().empty());
+    ASSERT_EQ(window->State().OffsetListing().Count(), 4u);
+    EXPECT_EQ(window->State().OffsetListing().Get(2).substr(0, 12), "OFFSET_B   E");
+    EXPECT_EQ(window->State().OffsetListing().Get(3).substr(0, 14), "OFFSET_A_2   E");
+}
+
 TEST_F(FontDialogTest, RemembersTheFontLastUsedInTheRun)
 {
     ASSERT_NE(OpenDialog(), nullptr);

@@ -137,10 +137,11 @@ void FontDialog::CreateControls()
     m_previews->setResizeMode(QListView::Adjust);
     m_previews->setMovement(QListView::Static);
     m_previews->setIconSize(FontGlyphPicture({}).size());
-    m_previews->setGridSize(QSize(72, 64));
+    m_previews->setGridSize(QSize(88, 84));
+    m_previews->setUniformItemSizes(true);
     m_previews->setWordWrap(true);
     m_previews->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_previews->setMinimumSize(480, 220);
+    m_previews->setMinimumSize(560, 280);
 
     m_summary = new QLabel(this);
     m_summary->setObjectName("Summary");
@@ -212,7 +213,8 @@ bool FontDialog::eventFilter(QObject* watched, QEvent* event)
 
 void FontDialog::PrepareToShow()
 {
-    ShowSummary();
+    // The names depend on the last glyph generated, and the byte count on the offset.
+    ShowCharacters();
     m_characters->setFocus();
     m_characters->selectAll();
 }
@@ -277,8 +279,11 @@ void FontDialog::ShowCharacters()
     if (m_font) {
         for (std::size_t i = 0; i < m_chosen.size(); ++i) {
             const FontGlyph& glyph = m_glyphs.emplace_back(m_font->Glyph(m_chosen[i]));
+            // The name under the character, unless it is the character itself.
+            const QString character = CharacterText(m_chosen[i]);
+            const QString name = DecodeCp1250(m_names[i]);
             auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(FontGlyphPicture(glyph))),
-                                             CharacterText(m_chosen[i]) + "\n" + DecodeCp1250(m_names[i]));
+                                             name == character ? character : character + "\n" + name);
             QString tip = FromUtf8("Názov: %1").arg(DecodeCp1250(m_names[i]));
             switch (glyph.fit) {
             case FontGlyph::Fit::Whole:

@@ -45,7 +45,8 @@ public:
 
     // Reads the font; a file that cannot be used is told in the dialog, and no font is chosen.
     void OpenFontFile(const QString& file);
-    // Before each showing: the characters field gets the focus, the byte count the offset.
+    // Before each showing: the names follow the last glyph, the byte count the offset, and
+    // the characters field gets the focus.
     void PrepareToShow();
 
     void PutInGridClick();
