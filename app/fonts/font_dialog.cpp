@@ -138,7 +138,6 @@ void FontDialog::CreateControls()
     m_previews->setMovement(QListView::Static);
     m_previews->setIconSize(FontGlyphPicture({}).size());
     m_previews->setGridSize(QSize(88, 84));
-    m_previews->setUniformItemSizes(true);
     m_previews->setWordWrap(true);
     m_previews->setSelectionMode(QAbstractItemView::SingleSelection);
     m_previews->setMinimumSize(560, 280);
