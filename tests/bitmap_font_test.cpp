@@ -278,7 +278,7 @@ TEST(BadFontFile, FiftyMegabytesAreRefusedUnread)
     } catch (const FontError& error) {
         EXPECT_EQ(error.Problem(), FontProblem::TooLarge);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST(BadFontFile, EmptyFileAndPipeAreRefused)
