@@ -62,10 +62,10 @@ public:
     // Replaces every line, with the ending of the last line given as it is.
     void Assign(std::vector<Text> lines, bool lastLineBroken);
     std::size_t Count() const { return m_ends.size(); }
-    // A copy of the line; throws std::out_of_range for an index past the end.
-    Text Get(std::size_t index) const { return Text(Line(index)); }
     // The line's bytes without a copy, valid until the list next changes; throws
-    // std::out_of_range for an index past the end.
+    // std::out_of_range for an index past the end. (A view, not a copy: a copy would make
+    // views into it dangle the moment it is read.)
+    std::string_view Get(std::size_t index) const { return Line(index); }
     std::string_view Line(std::size_t index) const;
     bool Empty() const { return m_ends.empty(); }
     // The bytes of all lines, breaks excluded.

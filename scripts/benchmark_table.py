@@ -61,6 +61,10 @@ def main(*paths):
     loaded = "BM_MemoryLoaded/10000/iterations:5/manual_time"
     row("Memory above an empty editor after generating 10000 glyphs one by one vs loading them (MB)",
         counter(generated, "above_empty_kb") / 1024, counter(loaded, "above_empty_kb") / 1024, 1.1)
+    row("\"Generuj všetky\" of 95 glyphs vs 95 clicks on \"Generuj\" (ms)", ms("BM_GenerateAll95"),
+        ms("BM_Generate95Clicks"), 1.5)
+    row("Opening the 5x8 font with 95 previews shown vs the 100 ms goal (ms)", ms("BM_OpenFontAndShow95Previews"),
+        100.0, 1)
     editor = "BM_StartupEditor/iterations:15/manual_time"
     bare = "BM_StartupMinimalWindow/iterations:15/manual_time"
     text = "BM_StartupMinimalWindowWithText/iterations:15/manual_time"

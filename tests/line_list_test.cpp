@@ -15,7 +15,7 @@ Lines LinesOf(const LineList& list)
 {
     Lines lines;
     for (std::size_t i = 0; i < list.Count(); ++i)
-        lines.push_back(list.Get(i));
+        lines.emplace_back(list.Get(i));
     return lines;
 }
 
@@ -181,7 +181,7 @@ TEST(LineListTest, EveryObserverHearsOfEveryChangeAndTheRevisionFollows)
 // Also hears what a change is about to take away, while the list still holds it.
 struct ForewarnedObserver : RecordingObserver {
     explicit ForewarnedObserver(const LineList& list) : list(list) {}
-    void LineRemoving(std::size_t index) override { events.push_back("removing " + list.Get(index)); }
+    void LineRemoving(std::size_t index) override { events.push_back("removing " + Text(list.Get(index))); }
     void LinesReplacing() override { events.push_back("replacing " + std::to_string(list.Count())); }
     void LinesInserted(std::size_t first, std::size_t count) override
     {

@@ -343,11 +343,11 @@ TEST_F(ListingViewTest, FollowsEveryChangeOfItsListing)
     EXPECT_FALSE(view->HasSelection());
     EXPECT_EQ(view->CurrentLine(), 0u);
     view->SelectLines(1, 1);
-    EXPECT_EQ(view->SelectedText(), "two\n");
+    EXPECT_EQ(view->SelectedText(), "two");
     listing.RemoveAt(0);
-    EXPECT_EQ(view->SelectedText(), "two\n");
+    EXPECT_EQ(view->SelectedText(), "two");
     listing.ReplaceLines(0, {"2", "3"});
-    EXPECT_EQ(view->SelectedText(), "2\n");
+    EXPECT_EQ(view->SelectedText(), "2");
     listing.AppendAll(std::vector<Text>{"", "six", ""});
     view->SelectLines(3, 5);
     EXPECT_EQ(view->SelectedText(), "six\n");
@@ -367,7 +367,7 @@ TEST_F(ListingViewTest, SelectLinesScrollsThemIntoView)
         text += "line " + std::to_string(i) + "\r\n";
     Show(text);
     view->SelectLines(300, 7);
-    EXPECT_EQ(view->SelectedText(), "line 300\nline 301\nline 302\nline 303\nline 304\nline 305\nline 306\n");
+    EXPECT_EQ(view->SelectedText(), "line 300\nline 301\nline 302\nline 303\nline 304\nline 305\nline 306");
     const int top = view->verticalScrollBar()->value();
     EXPECT_LE(top, 300);
     EXPECT_GE(top + view->verticalScrollBar()->pageStep(), 307);

@@ -538,8 +538,7 @@ void ListingView::SelectLines(std::size_t first, std::size_t count)
     if (first >= m_listing.Count() || count == 0)
         return;
     const std::size_t last = std::min(first + count, m_listing.Count()) - 1;
-    // Through the last line's break, unless it is the listing's last line.
-    const Position end = last + 1 < m_listing.Count() ? Position{last + 1, 0} : Position{last, ShownLength(last)};
+    const Position end{last, ShownLength(last)};
     EnsureVisible(end);
     EnsureVisible(Position{first, 0});
     m_anchor = Position{first, 0};

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -18,11 +19,15 @@ class QUndoStack;
 
 namespace pemra {
 
+class AssemblerCheckDialog;
 class EditHistory;
 class ListingFileDialogs;
+class FontDialog;
 class ListingView;
+class NameField;
 class PreviewImage;
 class RecentPairs;
+class StatusLine;
 class WindowMenus;
 
 // The editor's one window. Its designed area holds the name and offset fields, the 5 x 8 grid
@@ -40,6 +45,13 @@ public:
 
     // The designed 745 x 328 area; every control's geometry is relative to it.
     QWidget* DesignedArea() const { return m_area; }
+
+    // "Do mriežky" of the font dialog: the drawing goes into the grid through the check boxes,
+    // the name into the name field; the user then edits and generates as usual.
+    void PutInGrid(const GlyphPattern& pattern, const Text& name);
+    // "Generuj všetky": the whole run as if each glyph had been drawn, named and generated,
+    // in one call; the grid and the name field end with the last glyph. False when refused.
+    bool GenerateAll(const std::vector<NamedGlyph>& glyphs);
 
     // The state behind the window, for tests and benchmarks that fill it directly.
     EditorState& State() { return m_state; }
@@ -78,6 +90,10 @@ private:
     void Button_zo_suboruClick();
     void OpenRecentPair(const QString& codeFile);
     void ShowAbout();
+    void ShowFontDialog();
+    void RunAssemblerCheck();
+    // The check is there only while gpasm is on PATH; else the action says where it comes from.
+    void UpdateCheckAction();
     void Undo();
     void Redo();
 
@@ -108,10 +124,14 @@ private:
     EditorState m_state;
     QWidget* m_area = nullptr;
     WindowMenus* m_menus = nullptr;
+    NameField* m_nameField = nullptr;
+    StatusLine* m_statusLine = nullptr;
+    AssemblerCheckDialog* m_checkDialog = nullptr;
     EditHistory* m_history = nullptr;
     bool m_shown = false;
     std::unique_ptr<ListingFileDialogs> m_fileDialogs;
     RecentPairs* m_recentPairs = nullptr;
+    FontDialog* m_fontDialog = nullptr;  // made on first use; keeps the font last used
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

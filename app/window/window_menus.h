@@ -24,6 +24,8 @@ enum class Command {
     Undo,
     Redo,
     ClearGrid,
+    Font,
+    CheckAssembler,
     About,
 };
 
