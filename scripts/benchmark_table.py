@@ -13,7 +13,10 @@ def main(*paths):
         for b in results["benchmarks"]:
             if b.get("error_occurred"):
                 continue
-            if b.get("aggregate_name") == "median" or ("aggregate_name" not in b and b["run_name"] not in median):
+            # A file named earlier wins: a benchmark measured again on its own comes first.
+            if b["run_name"] in median:
+                continue
+            if b.get("aggregate_name") == "median" or "aggregate_name" not in b:
                 median[b["run_name"]] = b
 
     def ms(name):
