@@ -3,6 +3,7 @@
 #include "listing_generator.h"
 #include "whole_number.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pemra {
@@ -43,11 +44,24 @@ void EditorState::GenerateGlyph(std::string_view name)
         ShowNotice(notices::kRepeatedName);
         return;
     }
-    m_lastGlyphName = Text(name);
 
     GeneratedGlyph glyph = GenerateListingLines(m_pattern, name, m_currentOffset);
+    // Growing past what loading accepts would save a pair that does not load back.
+    const std::size_t codeBytes = m_codeSize.Of(m_codeListing);
+    const std::size_t offsetBytes = m_offsetSize.Of(m_offsetListing);
+    const std::size_t addedCode = AppendedSize(glyph.codeLines);
+    const std::size_t addedOffset = glyph.offsetLine.size() + 2;
+    if (!GrowthFits(m_codeListing.Count(), codeBytes, glyph.codeLines.size(), addedCode) ||
+        !GrowthFits(m_offsetListing.Count(), offsetBytes, 1, addedOffset)) {
+        ShowNotice(notices::kListingLimit);
+        return;
+    }
+    m_lastGlyphName = Text(name);
+
     m_offsetListing.Append(std::move(glyph.offsetLine));
+    m_offsetSize.Set(m_offsetListing, offsetBytes + addedOffset);
     m_codeListing.AppendAll(glyph.codeLines);
+    m_codeSize.Set(m_codeListing, codeBytes + addedCode);
     m_currentOffset = glyph.nextOffset;
     ShowCurrentOffset();
 }
@@ -57,10 +71,18 @@ void EditorState::DeleteLastGlyph()
     if (m_currentOffset <= 0)
         return;
     // One glyph block is counted from the end, whatever the lines say.
-    for (int i = 0; i < GeneratedGlyph::kCodeLineCount && !m_codeListing.Empty(); ++i)
+    std::size_t codeBytes = m_codeSize.Of(m_codeListing);
+    for (int i = 0; i < GeneratedGlyph::kCodeLineCount && !m_codeListing.Empty(); ++i) {
+        codeBytes -= std::min(codeBytes, m_codeListing.Get(m_codeListing.Count() - 1).size() + 2);
         m_codeListing.RemoveAt(m_codeListing.Count() - 1);
-    if (!m_offsetListing.Empty())
+    }
+    m_codeSize.Set(m_codeListing, m_codeListing.Empty() ? 0 : codeBytes);
+    if (!m_offsetListing.Empty()) {
+        std::size_t offsetBytes = m_offsetSize.Of(m_offsetListing);
+        offsetBytes -= std::min(offsetBytes, m_offsetListing.Get(m_offsetListing.Count() - 1).size() + 2);
         m_offsetListing.RemoveAt(m_offsetListing.Count() - 1);
+        m_offsetSize.Set(m_offsetListing, m_offsetListing.Empty() ? 0 : offsetBytes);
+    }
     m_currentOffset = AdvanceOffset(m_currentOffset, -kBytesPerGlyph);
     ShowCurrentOffset();
     m_lastGlyphName.clear();

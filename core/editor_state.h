@@ -2,6 +2,7 @@
 
 #include "glyph_pattern.h"
 #include "line_list.h"
+#include "listing_limits.h"
 #include "text.h"
 
 #include <cstdint>
@@ -17,6 +18,10 @@ inline constexpr std::string_view kRepeatedName =
     "Tak\xFD" " n\xE1" "zov znaku u\x9E" " existuje, zme\xF2" " n\xE1" "zov!!!";
 inline constexpr std::string_view kOffsetLimit =
     "Offset dosiahol horn\xFA" " hranicu bajtu = 255!!! Ulo\x9E" " do suboru a za\xE8" "ni od 0 offsetu!!!";
+// The listing limits (listing_limits.h) in words.
+inline constexpr std::string_view kListingLimit =
+    "\xCF" "al\x9A\xED znak sa u\x9E nezmest\xED: v\xFDpis by prer\xE1stol 1000000 riadkov alebo 32 MiB, "
+    "viac editor zo s\xFA" "boru nena\xE8\xEDta. Ulo\x9E ho do s\xFA" "boru a za\xE8ni nov\xFD!!!";
 }  // namespace notices
 
 // From this offset on the table no longer fits a byte: 260 follows a glyph that starts at 255.
@@ -75,6 +80,8 @@ private:
     LineList m_codeListing;
     LineList m_offsetListing;
     std::uint64_t m_savedRevision = 0;
+    ListingSize m_codeSize;
+    ListingSize m_offsetSize;
 };
 
 }  // namespace pemra

@@ -305,8 +305,10 @@ void TFormZnak::Button_do_suboruClick()
             RunFileDialog(FileDialog(SaveDialog1, "SaveDialog1", QFileDialog::AcceptSave), m_lastSaveFile);
         if (file.isEmpty())
             return;
-        SaveListings(m_state, ToPath(file));
+        const PairReport report = SaveListings(m_state, ToPath(file));
         m_state.MarkListingsSaved();
+        for (const Text& notice : report.notices)
+            ShowNotice(DecodeCp1250(notice));
     });
 }
 
@@ -317,8 +319,12 @@ void TFormZnak::Button_zo_suboruClick()
             RunFileDialog(FileDialog(OpenDialog1, "OpenDialog1", QFileDialog::AcceptOpen), m_lastOpenFile);
         if (file.isEmpty())
             return;
-        LoadListings(m_state, ToPath(file));
+        PairReport report = LoadListings(m_state, ToPath(file));
         m_state.MarkListingsSaved();
+        report.notices.push_back(CheckListingPair(m_state.CodeListing(), m_state.OffsetListing(), report.older));
+        for (const Text& notice : report.notices)
+            if (!notice.empty())
+                ShowNotice(DecodeCp1250(notice));
         RestoreRunningOffset(m_state);
     });
 }

@@ -1,0 +1,74 @@
+#include "pair_lock.h"
+
+#include "listing_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pemra {
+
+namespace {
+
+std::chrono::milliseconds g_wait = kPairLockWait;
+
+constexpr char kBusy[] = "Another editor is saving or loading this pair";
+
+}  // namespace
+
+void SetPairLockWaitForTesting(std::chrono::milliseconds wait)
+{
+    g_wait = wait;
+}
+
+PairLock::PairLock(const PairPaths& pair, Purpose purpose) : m_path(pair.Lock())
+{
+    const FileError::Kind kind = purpose == Purpose::Save ? FileError::Kind::Create : FileError::Kind::Open;
+    const auto deadline = std::chrono::steady_clock::now() + g_wait;
+    for (;;) {
+        int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && purpose == Purpose::Load) {
+            // A folder we cannot write: a lock someone else holds there is still honoured, and
+            // without one nobody commits there. A folder that is not there fails the reading.
+            fd = ::open(m_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                return;
+        }
+        if (fd < 0)
+            throw FileError(kind, pair.reportedCode, std::strerror(errno));
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // The last holder may have removed the file since it was opened: lock the one that is there.
+            struct stat held {}, named {};
+            if (::fstat(fd, &held) == 0 && ::lstat(m_path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+                held.st_ino == named.st_ino) {
+                m_fd = fd;
+                return;
+            }
+            ::close(fd);
+            continue;
+        }
+        const int error = errno;
+        ::close(fd);
+        if (error != EWOULDBLOCK && error != EINTR)
+            throw FileError(kind, pair.reportedCode, std::strerror(error));
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw FileError(kind, pair.reportedCode, kBusy);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+PairLock::~PairLock()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while still held, so that no one locks a file that is about to go.
+    ::unlink(m_path.c_str());
+    ::close(m_fd);
+}
+
+}  // namespace pemra

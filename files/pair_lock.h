@@ -1,0 +1,35 @@
+#pragma once
+
+#include "pair_paths.h"
+
+#include <chrono>
+
+namespace pemra {
+
+// One saver or loader of a pair at a time, across processes: an exclusive flock on the pair's
+// hidden lock file, held while the pair is committed or read. The kernel releases it when its
+// holder ends, however it ends, so a killed editor never blocks the pair for good; the file
+// itself is removed by whoever holds it last. A second editor waits a moment, then gets a
+// FileError that says the pair is busy.
+class PairLock {
+public:
+    enum class Purpose { Save, Load };
+
+    PairLock(const PairPaths& pair, Purpose purpose);
+    ~PairLock();
+    PairLock(const PairLock&) = delete;
+    PairLock& operator=(const PairLock&) = delete;
+
+    // False when a load found a folder it cannot write: nobody commits a pair there.
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    std::filesystem::path m_path;
+    int m_fd = -1;
+};
+
+// How long a second saver or loader waits for the pair.
+inline constexpr std::chrono::milliseconds kPairLockWait{2000};
+void SetPairLockWaitForTesting(std::chrono::milliseconds wait);
+
+}  // namespace pemra
