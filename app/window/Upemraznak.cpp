@@ -109,7 +109,11 @@ TFormZnak::TFormZnak(QWidget* parent)
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
 }
 
-TFormZnak::~TFormZnak() = default;
+TFormZnak::~TFormZnak()
+{
+    // The listing views observe the editor state's line lists: they go before the state does.
+    delete centralWidget();
+}
 
 void TFormZnak::CreateControls()
 {
