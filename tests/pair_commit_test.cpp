@@ -187,13 +187,13 @@ TEST_F(PairCommitTest, RandomKillsOfASaveLoopAlwaysLeaveAWholePair)
     };
     std::mt19937 random(10);
     int interrupted = 0;
-    for (int run = 0; run < 150; ++run) {
+    for (int run = 0; run < 200; ++run) {
         SaveListings(old.editor.state, font);
         const pid_t child = Spawn([&] {
             for (int round = 0;; ++round)
                 SaveListings((round % 2 ? other : next).editor.state, font);
         });
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 6000));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
         ::kill(child, SIGKILL);
         Wait(child);
         interrupted += OnlyThePair() ? 0 : 1;
@@ -204,7 +204,7 @@ TEST_F(PairCommitTest, RandomKillsOfASaveLoopAlwaysLeaveAWholePair)
         ASSERT_TRUE(OnlyThePair()) << "run " << run;
     }
     EXPECT_GT(interrupted, 0) << "no kill landed inside a commit";
-    std::cout << interrupted << " of 150 kills landed inside a commit\n";
+    std::cout << interrupted << " of 200 kills landed inside a commit\n";
 }
 
 TEST_F(PairCommitTest, TwoEditorsSavingOnePairAtOnceNeverMixIt)
@@ -212,7 +212,7 @@ TEST_F(PairCommitTest, TwoEditorsSavingOnePairAtOnceNeverMixIt)
     SaveListings(old.editor.state, font);
     const auto saver = [&](const Listings& listings) {
         return Spawn([&] {
-            for (int round = 0; round < 60; ++round)
+            for (int round = 0; round < 150; ++round)
                 SaveListings(listings.editor.state, font);
         });
     };
