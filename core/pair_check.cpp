@@ -3,6 +3,7 @@
 #include "whole_number.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace pemra {
@@ -35,69 +36,99 @@ Text GlyphCount(std::size_t count)
     return std::to_string(count) + " " + word;
 }
 
-Text Described(const NamedGlyph& glyph)
+
+// A glyph as a line names it, pointing into the line.
+struct GlyphView {
+    std::string_view name;
+    std::string_view offset;
+};
+
+std::optional<GlyphView> CodeGlyph(std::string_view line)
 {
-    return Quoted(glyph.name) + " s offsetom " + glyph.offset;
+    if (!StartsWith(line, kHeaderStart))
+        return std::nullopt;
+    const std::size_t at = line.rfind(kHeaderOffset);
+    if (at == std::string_view::npos || at < kHeaderStart.size())
+        return std::nullopt;
+    return GlyphView{line.substr(kHeaderStart.size(), at - kHeaderStart.size()), line.substr(at + kHeaderOffset.size())};
+}
+
+std::optional<GlyphView> OffsetGlyph(std::string_view line)
+{
+    if (!StartsWith(line, kSymbolStart))
+        return std::nullopt;
+    const std::size_t equ = line.rfind(kSymbolEqu);
+    if (equ == std::string_view::npos || equ < kSymbolStart.size())
+        return std::nullopt;
+    const std::size_t semicolon = line.rfind(';');
+    if (semicolon == std::string_view::npos || semicolon < equ)
+        return std::nullopt;
+    return GlyphView{line.substr(kSymbolStart.size(), equ - kSymbolStart.size()), line.substr(semicolon + 1)};
+}
+
+bool Same(const GlyphView& one, const GlyphView& other)
+{
+    if (one.name != other.name)
+        return false;
+    if (one.offset == other.offset)
+        return true;
+    // "05" and "5" name the same offset; a text that is no number only equals itself.
+    const auto mine = TryParseWholeNumber(one.offset);
+    const auto theirs = TryParseWholeNumber(other.offset);
+    return mine && theirs && *mine == *theirs;
+}
+
+template <typename Read>
+std::vector<GlyphView> GlyphViews(const LineList& listing, Read read)
+{
+    std::vector<GlyphView> glyphs;
+    for (std::size_t i = 0; i < listing.Count(); ++i)
+        if (const std::optional<GlyphView> glyph = read(listing.Get(i)))
+            glyphs.push_back(*glyph);
+    return glyphs;
+}
+
+template <typename Read>
+std::vector<NamedGlyph> NamedGlyphs(const LineList& listing, Read read)
+{
+    std::vector<NamedGlyph> glyphs;
+    for (const GlyphView& glyph : GlyphViews(listing, read))
+        glyphs.push_back({Text(glyph.name), Text(glyph.offset)});
+    return glyphs;
+}
+
+Text Described(const GlyphView& glyph)
+{
+    return Quoted(Text(glyph.name)) + " s offsetom " + Text(glyph.offset);
 }
 
 }  // namespace
 
 bool NamedGlyph::operator==(const NamedGlyph& other) const
 {
-    if (name != other.name)
-        return false;
-    // "05" and "5" name the same offset; a text that is no number only equals itself.
-    const auto mine = TryParseWholeNumber(offset);
-    const auto theirs = TryParseWholeNumber(other.offset);
-    return mine && theirs ? *mine == *theirs : offset == other.offset;
+    return Same({name, offset}, {other.name, other.offset});
 }
 
 std::vector<NamedGlyph> CodeListingGlyphs(const LineList& codeListing)
 {
-    std::vector<NamedGlyph> glyphs;
-    for (std::size_t i = 0; i < codeListing.Count(); ++i) {
-        const std::string_view line = codeListing.Get(i);
-        if (!StartsWith(line, kHeaderStart))
-            continue;
-        const std::size_t at = line.rfind(kHeaderOffset);
-        if (at == std::string_view::npos || at < kHeaderStart.size())
-            continue;
-        glyphs.push_back({Text(line.substr(kHeaderStart.size(), at - kHeaderStart.size())),
-                          Text(line.substr(at + kHeaderOffset.size()))});
-    }
-    return glyphs;
+    return NamedGlyphs(codeListing, CodeGlyph);
 }
 
 std::vector<NamedGlyph> OffsetListingGlyphs(const LineList& offsetListing)
 {
-    std::vector<NamedGlyph> glyphs;
-    for (std::size_t i = 0; i < offsetListing.Count(); ++i) {
-        const std::string_view line = offsetListing.Get(i);
-        if (!StartsWith(line, kSymbolStart))
-            continue;
-        const std::size_t equ = line.rfind(kSymbolEqu);
-        if (equ == std::string_view::npos || equ < kSymbolStart.size())
-            continue;
-        const std::size_t semicolon = line.rfind(';');
-        if (semicolon == std::string_view::npos || semicolon < equ)
-            continue;
-        glyphs.push_back({Text(line.substr(kSymbolStart.size(), equ - kSymbolStart.size())),
-                          Text(line.substr(semicolon + 1))});
-    }
-    return glyphs;
+    return NamedGlyphs(offsetListing, OffsetGlyph);
 }
 
 Text CheckListingPair(const LineList& codeListing, const LineList& offsetListing, OlderFile older)
 {
-    const std::vector<NamedGlyph> code = CodeListingGlyphs(codeListing);
-    const std::vector<NamedGlyph> offsets = OffsetListingGlyphs(offsetListing);
-    if (code == offsets)
-        return {};
-
+    const std::vector<GlyphView> code = GlyphViews(codeListing, CodeGlyph);
+    const std::vector<GlyphView> offsets = GlyphViews(offsetListing, OffsetGlyph);
     const std::size_t common = std::min(code.size(), offsets.size());
-    const std::size_t first =
-        static_cast<std::size_t>(std::mismatch(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(common),
-                                               offsets.begin()).first - code.begin());
+    std::size_t first = 0;
+    while (first < common && Same(code[first], offsets[first]))
+        ++first;
+    if (first == common && code.size() == offsets.size())
+        return {};
 
     Text notice = "K\xF3" "dov\xFD s\xFA" "bor a s\xFA" "bor offsetov k sebe nepatria.\n";
     notice += "K\xF3" "dov\xFD s\xFA" "bor m\xE1 " + GlyphCount(code.size()) + ", s\xFA" "bor offsetov " +

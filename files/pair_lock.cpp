@@ -31,7 +31,9 @@ PairLock::PairLock(const PairPaths& pair, Purpose purpose) : m_path(pair.Lock())
     const FileError::Kind kind = purpose == Purpose::Save ? FileError::Kind::Create : FileError::Kind::Open;
     const auto deadline = std::chrono::steady_clock::now() + g_wait;
     for (;;) {
-        int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        // Read-only and readable by all: flock needs no more, and another user's editor can lock
+        // a file a killed one left.
+        int fd = ::open(m_path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && purpose == Purpose::Load) {
             // A folder we cannot write: a lock someone else holds there is still honoured, and
             // without one nobody commits there. A folder that is not there fails the reading.
