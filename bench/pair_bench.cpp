@@ -45,3 +45,23 @@ BENCHMARK(BM_GenerateAndDeleteCore)->Arg(10)->Arg(100000)->Unit(benchmark::kMicr
 
 }  // namespace
 }  // namespace pemra::bench
+
+namespace pemra::bench {
+namespace {
+
+// After a change the editor state did not make itself (an undo, a load), the next Generuj
+// counts the listings' bytes once.
+void BM_GenerateAfterAnOutsideChange(benchmark::State& state)
+{
+    EditorState editor = StateWithGlyphs(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        editor.CodeListing().Append("x");
+        editor.CodeListing().RemoveAt(editor.CodeListing().Count() - 1);
+        editor.GenerateGlyph("X");
+        editor.DeleteLastGlyph();
+    }
+}
+BENCHMARK(BM_GenerateAfterAnOutsideChange)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace pemra::bench

@@ -41,6 +41,7 @@ std::size_t CountLines(std::string_view text)
 
 void LineList::Clear()
 {
+    Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
     m_lines.clear();
     m_lastLineBroken = true;
     Changed([](LineListObserver& observer) { observer.LinesReplaced(); });
@@ -56,12 +57,32 @@ void LineList::RemoveAt(std::size_t index)
 {
     if (index >= m_lines.size())
         return;
+    Changing([index](LineListObserver& observer) { observer.LineRemoving(index); });
     m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(index));
     Changed([index](LineListObserver& observer) { observer.LineRemoved(index); });
 }
 
+void LineList::Insert(std::size_t index, Text line)
+{
+    if (index >= m_lines.size()) {
+        Append(std::move(line));
+        return;
+    }
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(index), std::move(line));
+    Changed([index](LineListObserver& observer) { observer.LinesInserted(index, 1); });
+}
+
+void LineList::Assign(std::vector<Text> lines, bool lastLineBroken)
+{
+    Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
+    m_lines = std::move(lines);
+    m_lastLineBroken = lastLineBroken;
+    Changed([](LineListObserver& observer) { observer.LinesReplaced(); });
+}
+
 void LineList::SetText(std::string_view text)
 {
+    Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
     m_lines = SplitLines(text);
     const char last = text.empty() ? '\n' : text.back();
     m_lastLineBroken = last == '\r' || last == '\n';

@@ -19,6 +19,14 @@ std::chrono::milliseconds g_wait = kPairLockWait;
 
 constexpr char kBusy[] = "Another editor is saving or loading this pair";
 
+// A waiter polls. One who had to wait for the pair, let it go and wants it again at once gives
+// the other waiters this long first, so that editors saving back to back never starve another.
+constexpr std::chrono::milliseconds kPoll{1};
+constexpr std::chrono::milliseconds kYield{3};
+std::filesystem::path g_lastReleased;
+std::chrono::steady_clock::time_point g_releasedAt;
+bool g_lastWaited = false;
+
 }  // namespace
 
 void SetPairLockWaitForTesting(std::chrono::milliseconds wait)
@@ -29,8 +37,10 @@ void SetPairLockWaitForTesting(std::chrono::milliseconds wait)
 PairLock::PairLock(const PairPaths& pair, Purpose purpose) : m_path(pair.Lock())
 {
     const FileError::Kind kind = purpose == Purpose::Save ? FileError::Kind::Create : FileError::Kind::Open;
+    if (g_lastWaited && m_path == g_lastReleased)
+        std::this_thread::sleep_until(g_releasedAt + kYield);
     const auto deadline = std::chrono::steady_clock::now() + g_wait;
-    for (;;) {
+    for (bool waited = false;; waited = true) {
         // Read-only and readable by all: flock needs no more, and another user's editor can lock
         // a file a killed one left.
         int fd = ::open(m_path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -49,6 +59,7 @@ PairLock::PairLock(const PairPaths& pair, Purpose purpose) : m_path(pair.Lock())
             if (::fstat(fd, &held) == 0 && ::lstat(m_path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
                 held.st_ino == named.st_ino) {
                 m_fd = fd;
+                m_waited = waited;
                 return;
             }
             ::close(fd);
@@ -60,7 +71,7 @@ PairLock::PairLock(const PairPaths& pair, Purpose purpose) : m_path(pair.Lock())
             throw FileError(kind, pair.reportedCode, std::strerror(error));
         if (std::chrono::steady_clock::now() >= deadline)
             throw FileError(kind, pair.reportedCode, kBusy);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(kPoll);
     }
 }
 
@@ -71,6 +82,9 @@ PairLock::~PairLock()
     // Removed while still held, so that no one locks a file that is about to go.
     ::unlink(m_path.c_str());
     ::close(m_fd);
+    g_lastReleased = m_path;
+    g_lastWaited = m_waited;
+    g_releasedAt = std::chrono::steady_clock::now();
 }
 
 }  // namespace pemra

@@ -26,6 +26,7 @@ public:
 private:
     std::filesystem::path m_path;
     int m_fd = -1;
+    bool m_waited = false;
 };
 
 // How long a second saver or loader waits for the pair.

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <future>
 #include <random>
 #include <set>
@@ -89,8 +90,19 @@ int Wait(pid_t child)
     return status;
 }
 
+// Memory-backed files where there are: a kill does not lose what the page cache holds, so they
+// show the same instants as a disk, and their flushes cost nothing when hundreds of saves run.
+std::filesystem::path FastFolder()
+{
+    std::error_code ec;
+    return fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
+                                                                              : fs::temp_directory_path();
+}
+
 class PairCommitTest : public testing::Test {
 protected:
+    explicit PairCommitTest(bool memoryBacked = false) : folder(memoryBacked ? FastFolder() : fs::temp_directory_path()) {}
+
     void TearDown() override
     {
         SetPairLockWaitForTesting(kPairLockWait);
@@ -177,7 +189,13 @@ TEST_F(PairCommitTest, TheNextSaveCompletesOrClearsAKilledOneFirst)
     }
 }
 
-TEST_F(PairCommitTest, RandomKillsOfASaveLoopAlwaysLeaveAWholePair)
+// Hundreds of saves: on memory-backed files.
+class PairStressTest : public PairCommitTest {
+protected:
+    PairStressTest() : PairCommitTest(true) {}
+};
+
+TEST_F(PairStressTest, RandomKillsOfASaveLoopAlwaysLeaveAWholePair)
 {
     const Listings other(60, "other");
     const std::set<std::vector<std::string>> whole = {
@@ -207,7 +225,7 @@ TEST_F(PairCommitTest, RandomKillsOfASaveLoopAlwaysLeaveAWholePair)
     std::cout << interrupted << " of 200 kills landed inside a commit\n";
 }
 
-TEST_F(PairCommitTest, TwoEditorsSavingOnePairAtOnceNeverMixIt)
+TEST_F(PairStressTest, TwoEditorsSavingOnePairAtOnceNeverMixIt)
 {
     SaveListings(old.editor.state, font);
     const auto saver = [&](const Listings& listings) {
@@ -227,18 +245,26 @@ TEST_F(PairCommitTest, TwoEditorsSavingOnePairAtOnceNeverMixIt)
         {other.AsPair().code, other.AsPair().offsets},
     };
     int loads = 0;
-    while (::waitpid(first, nullptr, WNOHANG) == 0 || ::waitpid(second, nullptr, WNOHANG) == 0) {
+    std::map<pid_t, int> statuses;
+    while (statuses.size() < 2) {
+        for (const pid_t saver : {first, second}) {
+            int status = 0;
+            if (::waitpid(saver, &status, WNOHANG) == saver)
+                statuses[saver] = status;
+        }
         const Pair loaded = Loaded();
         ASSERT_EQ(whole.count({loaded.code, loaded.offsets}), 1u) << "load " << loads << ": " << loaded;
         ++loads;
     }
+    for (const auto& [saver, status] : statuses)
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a saver failed";
     const Pair last = OnDisk();
     EXPECT_TRUE(last == next.AsPair() || last == other.AsPair()) << last;
     EXPECT_TRUE(OnlyThePair());
     EXPECT_GT(loads, 0);
 }
 
-TEST_F(PairCommitTest, BothSaversOfAContestedPairSucceed)
+TEST_F(PairStressTest, BothSaversOfAContestedPairSucceed)
 {
     SaveListings(old.editor.state, font);
     std::vector<pid_t> savers;

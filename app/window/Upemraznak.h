@@ -1,19 +1,23 @@
 #pragma once
 
+#include "edit_step.h"
 #include "editor_state.h"
 
 #include <QFileDialog>
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QUndoStack;
 
 namespace pemra {
 
+class EditHistory;
 class ListingView;
 class PreviewImage;
 class WindowMenus;
@@ -21,7 +25,7 @@ class WindowMenus;
 // The editor's one window. Its designed area holds the name and offset fields, the 5 x 8 grid
 // of cell check boxes, the command buttons, the two previews and the two listing views; the
 // menu bar lies above the area and the status line below it.
-class TFormZnak : public QMainWindow {
+class TFormZnak : public QMainWindow, private StepTarget {
     Q_OBJECT
 
 public:
@@ -36,6 +40,13 @@ public:
 
     // The state behind the window, for tests and benchmarks that fill it directly.
     EditorState& State() { return m_state; }
+
+    // Runs change (which may change the listings, the running offset, the last glyph name, the
+    // drawing and the name field, through the normal paths) and pushes one step named text
+    // that takes back and makes again exactly that change. A change that changes nothing
+    // pushes nothing; a change that fails part way is recorded as far as it went.
+    void RecordStep(const QString& text, const std::function<void()>& change);
+    QUndoStack& History();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -56,6 +67,16 @@ private:
     void Button_do_suboruClick();
     void Button_zo_suboruClick();
     void ShowAbout();
+    void Undo();
+    void Redo();
+
+    // The one way the program sets the drawing: the boxes that differ are set without their
+    // handlers, the pattern at once, and the previews redrawn once.
+    void ShowPattern(const GlyphPattern& pattern);
+    EditorSnapshot TakeSnapshot() const override;
+    void RestoreSnapshot(const EditorSnapshot& to, const EditorSnapshot& from) override;
+    // Makes the listings as they are now the state to come back to without a question.
+    void MarkSaved();
 
     void RedrawPreviews();
     void ShowOffset(std::int32_t offset);
@@ -70,6 +91,7 @@ private:
     EditorState m_state;
     QWidget* m_area = nullptr;
     WindowMenus* m_menus = nullptr;
+    EditHistory* m_history = nullptr;
     bool m_shown = false;
     QString m_lastOpenFile;
     QString m_lastSaveFile;

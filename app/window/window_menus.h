@@ -20,6 +20,9 @@ enum class Command {
     Load,
     Save,
     Quit,
+    Undo,
+    Redo,
+    ClearGrid,
     About,
 };
 
