@@ -230,6 +230,35 @@ void WriteRecord(const PairPaths& pair, const IntentRecord& record)
     SyncFolder(pair.folder);
 }
 
+// "<digits>-<digits>": the tail of the temporary names earlier versions of the editor used.
+bool IsLegacyTail(std::string_view tail)
+{
+    const std::size_t dash = tail.find('-');
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return dash != std::string_view::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
+}
+
+// Earlier versions wrote each file to ".<name>.tmp<pid>-<n>" beside it, and a killed save left it.
+bool RemoveLegacyTemporaries(const PairPaths& pair)
+{
+    const std::string code = "." + pair.code.filename().string() + ".tmp";
+    const std::string offsets = "." + pair.offsets.filename().string() + ".tmp";
+    std::error_code ec;
+    bool removed = false;
+    for (fs::directory_iterator entry(pair.folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+        const std::string name = entry->path().filename().string();
+        for (const std::string& stem : {code, offsets}) {
+            if (name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0 &&
+                IsLegacyTail(std::string_view(name).substr(stem.size())) && entry->is_regular_file(ec)) {
+                removed = ::unlink(entry->path().c_str()) == 0 || removed;
+            }
+        }
+    }
+    return removed;
+}
+
 }  // namespace
 
 void SetCommitHookForTesting(CommitHook hook)
@@ -274,6 +303,7 @@ Text RecoverPair(const PairPaths& pair)
             changed = true;
         }
     }
+    changed = RemoveLegacyTemporaries(pair) || changed;
     if (changed)
         SyncFolder(pair.folder);
     return notice;

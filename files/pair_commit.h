@@ -18,7 +18,8 @@ namespace pemra {
 // instant, the pair that loads is exactly the old one or exactly the new one.
 void CommitPair(const PairPaths& pair, std::string_view code, std::string_view offsets);
 
-// Completes or clears what an interrupted commit of this pair left. Returns a notice
+// Completes or clears what an interrupted commit of this pair left (temporaries of earlier
+// versions of the editor included). Returns a notice
 // (Windows-1250) when it had to complete one or found something it could not trust (a record
 // that is corrupt, or files changed or gone since); those are left as they are. Empty when
 // there was nothing to tell.

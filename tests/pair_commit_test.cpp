@@ -320,6 +320,24 @@ TEST_F(PairCommitTest, ASaverWaitsForTheOtherThenHearsThePairIsBusy)
     EXPECT_TRUE(OnlyThePair());
 }
 
+TEST_F(PairCommitTest, TemporariesEarlierVersionsLeftGoWithTheNextSave)
+{
+    SaveListings(old.editor.state, font);
+    for (const char* name : {".font.kod.tmp1234-0", ".font.kod.off.tmp99-12"})
+        WriteBytes(folder / name, "half a file");
+    // Only names of exactly that form, and of this pair.
+    const std::vector<std::string> kept = {".font.kod.tmp", ".font.kod.tmp12", ".font.kod.tmp1-x", ".other.kod.tmp1-0",
+                                           "font.kod.tmp1-0"};
+    for (const std::string& name : kept)
+        WriteBytes(folder / name, "the user's");
+    SaveListings(next.editor.state, font);
+    std::vector<std::string> expected = kept;
+    expected.push_back("font.kod");
+    expected.push_back("font.kod.off");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderContents(), expected);
+}
+
 TEST_F(PairCommitTest, ALockLeftByAKilledEditorNeverBlocks)
 {
     const pid_t child = Spawn([&] {
