@@ -23,6 +23,8 @@ inline constexpr std::string_view kOffsetLimit =
 inline constexpr std::string_view kListingLimit =
     "\xCF" "al\x9A\xED znak sa u\x9E nezmest\xED: v\xFDpis by prer\xE1stol 1000000 riadkov alebo 32 MiB, "
     "viac editor zo s\xFA" "boru nena\xE8\xEDta. Ulo\x9E ho do s\xFA" "boru a za\xE8ni nov\xFD!!!";
+static_assert(kMaxListingLines == 1'000'000 && kMaxListingFileSize == 32u * 1024u * 1024u,
+              "kListingLimit names the limits");
 }  // namespace notices
 
 // From this offset on the table no longer fits a byte: 260 follows a glyph that starts at 255.
