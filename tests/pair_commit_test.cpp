@@ -14,6 +14,7 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <optional>
 #include <future>
 #include <random>
 #include <set>
@@ -89,6 +90,36 @@ int Wait(pid_t child)
     ::waitpid(child, &status, 0);
     return status;
 }
+
+// Children still running when a test ends early are killed, before their folder goes; only
+// children not yet reaped, so that no other process is ever signalled.
+class Children {
+public:
+    ~Children()
+    {
+        for (const pid_t child : m_running) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+    }
+    pid_t Add(pid_t child)
+    {
+        m_running.insert(child);
+        return child;
+    }
+    // The child's wait status once it has ended; none while it runs.
+    std::optional<int> Ended(pid_t child)
+    {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) != child)
+            return std::nullopt;
+        m_running.erase(child);
+        return status;
+    }
+
+private:
+    std::set<pid_t> m_running;
+};
 
 // Memory-backed files where there are: a kill does not lose what the page cache holds, so they
 // show the same instants as a disk, and their flushes cost nothing when hundreds of saves run.
@@ -228,11 +259,12 @@ TEST_F(PairStressTest, RandomKillsOfASaveLoopAlwaysLeaveAWholePair)
 TEST_F(PairStressTest, TwoEditorsSavingOnePairAtOnceNeverMixIt)
 {
     SaveListings(old.editor.state, font);
+    Children children;
     const auto saver = [&](const Listings& listings) {
-        return Spawn([&] {
+        return children.Add(Spawn([&] {
             for (int round = 0; round < 150; ++round)
                 SaveListings(listings.editor.state, font);
-        });
+        }));
     };
     const pid_t first = saver(next);
     const Listings other(60, "other");
@@ -248,9 +280,9 @@ TEST_F(PairStressTest, TwoEditorsSavingOnePairAtOnceNeverMixIt)
     std::map<pid_t, int> statuses;
     while (statuses.size() < 2) {
         for (const pid_t saver : {first, second}) {
-            int status = 0;
-            if (::waitpid(saver, &status, WNOHANG) == saver)
-                statuses[saver] = status;
+            if (statuses.count(saver) == 0)
+                if (const std::optional<int> status = children.Ended(saver))
+                    statuses[saver] = *status;
         }
         const Pair loaded = Loaded();
         ASSERT_EQ(whole.count({loaded.code, loaded.offsets}), 1u) << "load " << loads << ": " << loaded;
