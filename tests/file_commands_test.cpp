@@ -1,4 +1,5 @@
 #include "modal_boxes.h"
+#include "pair_paths.h"
 #include "temp_folder.h"
 #include "test_patterns.h"
 #include "window_driver.h"
@@ -275,6 +276,23 @@ TEST_F(FileCommandsTest, AMismatchedPairLoadsWithANoticeNamingTheStaleFile)
     EXPECT_TRUE(text.contains(QString::fromUtf8("Zastaraný sa zdá súbor offsetov"))) << text.toStdString();
     EXPECT_EQ(ViewLines("MemoKod").size(), 20);
     EXPECT_EQ(OffsetField(), "10") << "the running offset still comes from the offset file";
+}
+
+// What an interrupted save left is reported before the pair shows.
+TEST_F(FileCommandsTest, ADamagedRecordOfAnInterruptedSaveIsReportedAndThePairLoads)
+{
+    ModalBoxes boxes;
+    WriteBytes(folder / "font.kod", " ;znak A   offset = 0\r\n");
+    WriteBytes(folder / "font.kod.off", "OFFSET_A   EQU   0x00  ;0\r\n");
+    WriteBytes(ResolvePair(folder / "font.kod").Record(), "not a record");
+    AnswerFileDialog(boxes, InFolder("font.kod"));
+    Click("Button_zo_suboru");
+
+    EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8("Záznam o prerušenom ukladaní tejto dvojice súborov je "
+                                                           "poškodený; editor ho odstránil a súbory nechal tak, ako sú!!!")});
+    EXPECT_EQ(ViewLines("MemoOffset"), QStringList{"OFFSET_A   EQU   0x00  ;0"});
+    EXPECT_EQ(OffsetField(), "5");
+    EXPECT_FALSE(std::filesystem::exists(ResolvePair(folder / "font.kod").Record()));
 }
 
 }  // namespace
