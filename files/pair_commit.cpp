@@ -4,7 +4,6 @@
 #include "pending_file.h"
 
 #include <cerrno>
-#include <cinttypes>
 #include <cstdio>
 #include <cctype>
 #include <cstring>

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include <fcntl.h>
@@ -23,9 +24,13 @@ constexpr char kBusy[] = "Another editor is saving or loading this pair";
 // the other waiters this long first, so that editors saving back to back never starve another.
 constexpr std::chrono::milliseconds kPoll{1};
 constexpr std::chrono::milliseconds kYield{3};
-std::filesystem::path g_lastReleased;
-std::chrono::steady_clock::time_point g_releasedAt;
-bool g_lastWaited = false;
+struct LastRelease {
+    std::filesystem::path path;
+    std::chrono::steady_clock::time_point at;
+    bool waited = false;
+};
+std::mutex g_lastMutex;
+LastRelease g_last;
 
 }  // namespace
 
@@ -37,8 +42,12 @@ void SetPairLockWaitForTesting(std::chrono::milliseconds wait)
 PairLock::PairLock(const PairPaths& pair, Purpose purpose) : m_path(pair.Lock())
 {
     const FileError::Kind kind = purpose == Purpose::Save ? FileError::Kind::Create : FileError::Kind::Open;
-    if (g_lastWaited && m_path == g_lastReleased)
-        std::this_thread::sleep_until(g_releasedAt + kYield);
+    const LastRelease last = [] {
+        const std::lock_guard<std::mutex> guard(g_lastMutex);
+        return g_last;
+    }();
+    if (last.waited && m_path == last.path)
+        std::this_thread::sleep_until(last.at + kYield);
     const auto deadline = std::chrono::steady_clock::now() + g_wait;
     for (bool waited = false;; waited = true) {
         // Read-only and readable by all: flock needs no more, and another user's editor can lock
@@ -82,9 +91,8 @@ PairLock::~PairLock()
     // Removed while still held, so that no one locks a file that is about to go.
     ::unlink(m_path.c_str());
     ::close(m_fd);
-    g_lastReleased = m_path;
-    g_lastWaited = m_waited;
-    g_releasedAt = std::chrono::steady_clock::now();
+    const std::lock_guard<std::mutex> guard(g_lastMutex);
+    g_last = {m_path, std::chrono::steady_clock::now(), m_waited};
 }
 
 }  // namespace pemra
