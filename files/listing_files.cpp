@@ -200,10 +200,10 @@ PairReport LoadListings(EditorState& state, const fs::path& codeFile)
     const PairPaths pair = ResolvePair(codeFile);
     const PairLock lock(pair, PairLock::Purpose::Load);
     PairReport report;
-    if (lock.Held())
-        AddNotice(report, RecoverPair(pair));
-    const ListingFile code = ReadListingFile(pair.code, pair.reportedCode);
-    const ListingFile offsets = ReadListingFile(pair.offsets, pair.offsets);
+    PairSources sources{pair.code, pair.offsets};
+    AddNotice(report, RecoverPair(pair, &sources));
+    const ListingFile code = ReadListingFile(sources.code, pair.reportedCode);
+    const ListingFile offsets = ReadListingFile(sources.offsets, pair.offsets);
     state.CodeListing().SetText(code.content);
     state.OffsetListing().SetText(offsets.content);
     report.older = Older(code.modified, offsets.modified);

@@ -265,7 +265,7 @@ void SetCommitHookForTesting(CommitHook hook)
     g_hook = hook;
 }
 
-Text RecoverPair(const PairPaths& pair)
+Text RecoverPair(const PairPaths& pair, PairSources* sources)
 {
     Text notice;
     bool changed = false;
@@ -286,8 +286,17 @@ Text RecoverPair(const PairPaths& pair)
                     renamed = ::rename(named.CodeTemporary().c_str(), named.code.c_str()) == 0;
                 if (renamed && offsets == Step::Rename)
                     renamed = ::rename(named.OffsetTemporary().c_str(), named.offsets.c_str()) == 0;
-                if (!renamed)
-                    throw FileError(FileError::Kind::Create, named.code, std::strerror(errno));
+                if (!renamed) {
+                    const int error = errno;
+                    if (!sources || named.code != pair.code || (error != EROFS && error != EACCES && error != EPERM))
+                        throw FileError(FileError::Kind::Create, named.code, std::strerror(error));
+                    const auto pending = [](Step step, const fs::path& temporary, const fs::path& target) {
+                        return step == Step::Rename && Exists(temporary) ? temporary : target;
+                    };
+                    sources->code = pending(code, named.CodeTemporary(), named.code);
+                    sources->offsets = pending(offsets, named.OffsetTemporary(), named.offsets);
+                    return {};
+                }
                 if (code == Step::Rename || offsets == Step::Rename)
                     notice = kCompleted;
                 SyncFolder(pair.folder);

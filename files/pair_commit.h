@@ -23,7 +23,15 @@ void CommitPair(const PairPaths& pair, std::string_view code, std::string_view o
 // (Windows-1250) when it had to complete one or found something it could not trust (a record
 // that is corrupt, or files changed or gone since); those are left as they are. Empty when
 // there was nothing to tell.
-Text RecoverPair(const PairPaths& pair);
+//
+// In a folder the editor cannot write, a trusted record cannot be completed: sources, when
+// given, then names where the committed pair lies (the temporaries still to be moved into place,
+// or the files), so that a load reads the new pair all the same.
+struct PairSources {
+    std::filesystem::path code;
+    std::filesystem::path offsets;
+};
+Text RecoverPair(const PairPaths& pair, PairSources* sources = nullptr);
 
 // The instants of a commit at which a test may stop the process.
 enum class CommitStep { TemporariesWritten, RecordWritten, CodeReplaced, OffsetsReplaced };

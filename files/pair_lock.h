@@ -20,7 +20,7 @@ public:
     PairLock(const PairLock&) = delete;
     PairLock& operator=(const PairLock&) = delete;
 
-    // False when a load found a folder it cannot write: nobody commits a pair there.
+    // False when a load found a folder it cannot write and no lock in it: nobody commits there.
     bool Held() const { return m_fd >= 0; }
 
 private:

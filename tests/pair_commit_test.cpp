@@ -12,14 +12,17 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <future>
 #include <random>
 #include <set>
 #include <thread>
 
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -350,6 +353,38 @@ TEST_F(PairCommitTest, ASaverWaitsForTheOtherThenHearsThePairIsBusy)
     holder.join();
     EXPECT_EQ(OnDisk(), next.AsPair());
     EXPECT_TRUE(OnlyThePair());
+}
+
+// A killed save on a disk that is read-only by the next load: the load reads the new pair where
+// the record says it lies, and changes nothing. Mounting needs root.
+TEST_F(PairCommitTest, AKilledSaveOnADiskThatTurnedReadOnlyStillLoadsTheNewPair)
+{
+    const fs::path disk = folder / "disk";
+    fs::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << ")";
+    // Unmounted however the test ends, before its folder goes.
+    const std::unique_ptr<const fs::path, void (*)(const fs::path*)> mounted(
+        &disk, [](const fs::path* path) { ::umount2(path->c_str(), MNT_DETACH); });
+    font = disk / "font.kod";
+    for (const CommitStep step : {CommitStep::RecordWritten, CommitStep::CodeReplaced}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        ASSERT_EQ(::mount("tmpfs", disk.c_str(), "tmpfs", MS_REMOUNT, "size=1m"), 0);
+        SaveListings(old.editor.state, font);
+        KillSaveAt(step, next);
+        ASSERT_EQ(::mount("tmpfs", disk.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m"), 0);
+        std::vector<std::string> before;
+        for (const auto& entry : fs::directory_iterator(disk))
+            before.push_back(entry.path().filename().string());
+
+        Texts notices;
+        EXPECT_EQ(Loaded(&notices), next.AsPair());
+        EXPECT_TRUE(notices.empty());
+        std::vector<std::string> after;
+        for (const auto& entry : fs::directory_iterator(disk))
+            after.push_back(entry.path().filename().string());
+        EXPECT_EQ(after, before) << "nothing written";
+    }
 }
 
 TEST_F(PairCommitTest, TemporariesEarlierVersionsLeftGoWithTheNextSave)
