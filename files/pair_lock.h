@@ -10,7 +10,8 @@ namespace pemra {
 // hidden lock file, held while the pair is committed or read. The kernel releases it when its
 // holder ends, however it ends, so a killed editor never blocks the pair for good; the file
 // itself is removed by whoever holds it last. A second editor waits a moment, then gets a
-// FileError that says the pair is busy.
+// FileError that says the pair is busy. A load from a folder it cannot write, with no lock file
+// in it, holds nothing: nobody commits a pair there.
 class PairLock {
 public:
     enum class Purpose { Save, Load };
@@ -19,9 +20,6 @@ public:
     ~PairLock();
     PairLock(const PairLock&) = delete;
     PairLock& operator=(const PairLock&) = delete;
-
-    // False when a load found a folder it cannot write and no lock in it: nobody commits there.
-    bool Held() const { return m_fd >= 0; }
 
 private:
     std::filesystem::path m_path;
