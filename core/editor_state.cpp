@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace pemra {
 
@@ -70,6 +71,57 @@ void EditorState::GenerateGlyph(std::string_view name)
     m_codeSize.Set(m_codeListing, codeBytes + addedCode);
     m_currentOffset = glyph.nextOffset;
     ShowCurrentOffset();
+}
+
+bool EditorState::GenerateGlyphs(std::span<const NamedGlyph> glyphs)
+{
+    std::string_view previous = m_lastGlyphName;
+    for (const NamedGlyph& glyph : glyphs) {
+        if (glyph.name.empty()) {
+            ShowNotice(notices::kEmptyName);
+            return false;
+        }
+        if (glyph.name == previous) {
+            ShowNotice(notices::kRepeatedName);
+            return false;
+        }
+        previous = glyph.name;
+    }
+    if (glyphs.empty())
+        return true;
+
+    // All of them or none, within what loading accepts (as GenerateGlyph).
+    std::vector<GeneratedGlyph> generated;
+    generated.reserve(glyphs.size());
+    std::int32_t offset = m_currentOffset;
+    std::size_t addedCode = 0;
+    std::size_t addedOffset = 0;
+    for (const NamedGlyph& glyph : glyphs) {
+        generated.push_back(GenerateListingLines(glyph.pattern, glyph.name, offset));
+        offset = generated.back().nextOffset;
+        addedCode += AppendedSize(generated.back().codeLines);
+        addedOffset += generated.back().offsetLine.size() + 2;
+    }
+    const std::size_t codeBytes = m_codeSize.Of(m_codeListing);
+    const std::size_t offsetBytes = m_offsetSize.Of(m_offsetListing);
+    if (!GrowthFits(m_codeListing.Count(), codeBytes, glyphs.size() * GeneratedGlyph::kCodeLineCount, addedCode) ||
+        !GrowthFits(m_offsetListing.Count(), offsetBytes, glyphs.size(), addedOffset)) {
+        ShowNotice(notices::kListingLimit);
+        return false;
+    }
+
+    for (GeneratedGlyph& lines : generated) {
+        m_offsetListing.Append(std::move(lines.offsetLine));
+        m_codeListing.AppendAll(lines.codeLines);
+        m_currentOffset = lines.nextOffset;
+    }
+    m_offsetSize.Set(m_offsetListing, offsetBytes + addedOffset);
+    m_codeSize.Set(m_codeListing, codeBytes + addedCode);
+    m_lastGlyphName = glyphs.back().name;
+    m_pattern = glyphs.back().pattern;
+    RedrawPreviews();
+    ShowCurrentOffset();
+    return true;
 }
 
 void EditorState::DeleteLastGlyph()

@@ -89,9 +89,9 @@ std::vector<GlyphView> GlyphViews(const LineList& listing, Read read)
 }
 
 template <typename Read>
-std::vector<NamedGlyph> NamedGlyphs(const LineList& listing, Read read)
+std::vector<GlyphStart> GlyphStarts(const LineList& listing, Read read)
 {
-    std::vector<NamedGlyph> glyphs;
+    std::vector<GlyphStart> glyphs;
     for (const GlyphView& glyph : GlyphViews(listing, read))
         glyphs.push_back({Text(glyph.name), Text(glyph.offset)});
     return glyphs;
@@ -104,19 +104,19 @@ Text Described(const GlyphView& glyph)
 
 }  // namespace
 
-bool NamedGlyph::operator==(const NamedGlyph& other) const
+bool GlyphStart::operator==(const GlyphStart& other) const
 {
     return Same({name, offset}, {other.name, other.offset});
 }
 
-std::vector<NamedGlyph> CodeListingGlyphs(const LineList& codeListing)
+std::vector<GlyphStart> CodeListingGlyphs(const LineList& codeListing)
 {
-    return NamedGlyphs(codeListing, CodeGlyph);
+    return GlyphStarts(codeListing, CodeGlyph);
 }
 
-std::vector<NamedGlyph> OffsetListingGlyphs(const LineList& offsetListing)
+std::vector<GlyphStart> OffsetListingGlyphs(const LineList& offsetListing)
 {
-    return NamedGlyphs(offsetListing, OffsetGlyph);
+    return GlyphStarts(offsetListing, OffsetGlyph);
 }
 
 Text CheckListingPair(const LineList& codeListing, const LineList& offsetListing, OlderFile older)

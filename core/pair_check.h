@@ -9,16 +9,16 @@ namespace pemra {
 
 // A glyph as one listing names it: the code listing's header " ;znak <name>   offset = <n>"
 // or the offset listing's "OFFSET_<name>   EQU   0x<hex>  ;<n>".
-struct NamedGlyph {
+struct GlyphStart {
     Text name;
     Text offset;  // the decimal number text, as it stands
 
-    bool operator==(const NamedGlyph& other) const;
+    bool operator==(const GlyphStart& other) const;
 };
 
 // The glyphs each listing names, in order; lines of other forms are passed over.
-std::vector<NamedGlyph> CodeListingGlyphs(const LineList& codeListing);
-std::vector<NamedGlyph> OffsetListingGlyphs(const LineList& offsetListing);
+std::vector<GlyphStart> CodeListingGlyphs(const LineList& codeListing);
+std::vector<GlyphStart> OffsetListingGlyphs(const LineList& offsetListing);
 
 // Which file of a pair was written earlier, when the files can tell.
 enum class OlderFile { Unknown, Code, Offsets };

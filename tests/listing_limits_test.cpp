@@ -83,5 +83,24 @@ TEST_F(GrowthTest, ALongNameCanOverflowTheOffsetListingAlone)
     EXPECT_EQ(notices.size(), 1u) << "a short name still fits";
 }
 
+TEST_F(GrowthTest, ARunOfGlyphsThatWouldPassTheLimitIsRefusedWhole)
+{
+    state.CodeListing().SetText(std::string(kMaxListingLines - 3 * GeneratedGlyph::kCodeLineCount, '\n'));
+    std::vector<NamedGlyph> run;
+    for (const char* name : {"A", "B", "C", "D"})
+        run.push_back({name, test::LetterA()});
+    EXPECT_FALSE(state.GenerateGlyphs(run));
+    EXPECT_EQ(notices, Texts{std::string(notices::kListingLimit)});
+    EXPECT_EQ(state.CodeListing().Count(), kMaxListingLines - 21);
+    EXPECT_TRUE(state.OffsetListing().Empty());
+    EXPECT_EQ(state.CurrentOffset(), 0);
+
+    run.pop_back();
+    EXPECT_TRUE(state.GenerateGlyphs(run));
+    EXPECT_EQ(state.CodeListing().Count(), kMaxListingLines);
+    Generate(test::LetterA(), "D");
+    EXPECT_EQ(notices.size(), 2u) << "and the size kept up to date refuses the next one";
+}
+
 }  // namespace
 }  // namespace pemra

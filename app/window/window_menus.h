@@ -24,6 +24,7 @@ enum class Command {
     Undo,
     Redo,
     ClearGrid,
+    Font,
     About,
 };
 
