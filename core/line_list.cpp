@@ -107,6 +107,16 @@ std::size_t CountLines(std::string_view text)
     return lines;
 }
 
+LineCounts CountLinesAndBreaks(std::string_view text)
+{
+    LineCounts counts;
+    BreakFinder(text).ForEachLine([&](std::size_t, std::size_t, std::size_t breakLength) {
+        ++counts.lines;
+        counts.shortBreaks += breakLength == 1 ? 1 : 0;
+    });
+    return counts;
+}
+
 std::string_view LineList::Line(std::size_t index) const
 {
     if (index >= m_ends.size())

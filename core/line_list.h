@@ -141,4 +141,12 @@ std::vector<Text> SplitLines(std::string_view text);
 // The number of lines SplitLines would give, without making them.
 std::size_t CountLines(std::string_view text);
 
+// The lines SplitLines would give, and how many of them end in a break of one byte (a lone
+// CR or LF), which CR LF replaces when the list is written back: one pass over the text.
+struct LineCounts {
+    std::size_t lines = 0;
+    std::size_t shortBreaks = 0;
+};
+LineCounts CountLinesAndBreaks(std::string_view text);
+
 }  // namespace pemra

@@ -59,19 +59,6 @@ private:
     int m_fd;
 };
 
-// A break other than CR LF becomes CR LF when the listing is saved: a byte more.
-std::size_t SavedSize(std::string_view text)
-{
-    std::size_t size = text.size();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
-            ++size;
-        else if (text[i] == '\r')
-            ++i;
-    }
-    return size;
-}
-
 struct ListingFile {
     Text content;
     struct timespec modified {};
@@ -119,9 +106,11 @@ ListingFile ReadListingFile(const fs::path& path, const fs::path& reported)
         filled += static_cast<std::size_t>(got);
     }
     content.resize(filled);
-    if (SavedSize(content) > kMaxListingFileSize)
+    // A break other than CR LF becomes CR LF when the listing is saved: a byte more.
+    const LineCounts counts = CountLinesAndBreaks(content);
+    if (content.size() + counts.shortBreaks > kMaxListingFileSize)
         ThrowOpen(reported, EFBIG);
-    if (CountLines(content) > kMaxListingLines)
+    if (counts.lines > kMaxListingLines)
         throw FileError(FileError::Kind::Open, reported, "Too many lines");
     return file;
 }

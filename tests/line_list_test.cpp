@@ -118,6 +118,29 @@ TEST(LineListTest, LinesAreReplacedInPlaceKeepingTheirBreaks)
     EXPECT_EQ(LinesOf(list), (Lines{"a", "B", "long line", "end", "more"}));
 }
 
+TEST(LineListTest, CountsLinesAndTheBreaksThatGrowWhenWritten)
+{
+    struct Case {
+        const char* text;
+        std::size_t lines;
+        std::size_t shortBreaks;
+    };
+    const Case cases[] = {
+        {"", 0, 0},
+        {"a", 1, 0},
+        {"a\r\nb\r\n", 2, 0},
+        {"a\nb\rc", 3, 2},
+        {"\r\r\n\n\r", 4, 3},
+        {"0123456789abcdef\r\n0123456789abcdef\n0123456789abcdef0123456789abcdef\r", 3, 2},
+    };
+    for (const Case& c : cases) {
+        const LineCounts counts = CountLinesAndBreaks(c.text);
+        EXPECT_EQ(counts.lines, c.lines) << c.text;
+        EXPECT_EQ(counts.lines, CountLines(c.text)) << c.text;
+        EXPECT_EQ(counts.shortBreaks, c.shortBreaks) << c.text;
+    }
+}
+
 TEST(LineListTest, LinesAreReadWithoutCopiesAndPastTheEndIsAnError)
 {
     LineList list;
