@@ -25,6 +25,7 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include <algorithm>
 #include <limits>
 
 namespace pemra {
@@ -60,6 +61,16 @@ QFont SansSerif(int pixelSize)
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     return font;
+}
+
+// Centred on the screen's free area, with the top-left corner always on it: at a high scale
+// factor the window may be larger than the screen, and then its menu and title stay in reach.
+QRect CentredOnScreen(QSize size, const QRect& available)
+{
+    QRect rect = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available);
+    rect.moveLeft(std::max(available.left(), std::min(rect.left(), available.right() + 1 - size.width())));
+    rect.moveTop(std::max(available.top(), std::min(rect.top(), available.bottom() + 1 - size.height())));
+    return rect;
 }
 
 template <typename Widget>
@@ -106,7 +117,7 @@ TFormZnak::TFormZnak(QWidget* parent)
                  menuBar()->sizeHint().height() + kClientSize.height() + statusBar()->sizeHint().height());
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+        setGeometry(CentredOnScreen(size(), screen->availableGeometry()));
 }
 
 TFormZnak::~TFormZnak() = default;
