@@ -2,6 +2,7 @@
 
 #include "cp1250.h"
 #include "glyph_previews.h"
+#include "keyboard_road.h"
 #include "listing_files.h"
 #include "listing_view.h"
 #include "message_boxes.h"
@@ -196,6 +197,12 @@ void TFormZnak::ConnectHandlers()
     // Ends through closing the window, so the unsaved-work question comes as on closing.
     connect(m_menus->Action(Command::Quit), &QAction::triggered, this, &QWidget::close);
     connect(m_menus->Action(Command::About), &QAction::triggered, this, &TFormZnak::ShowAbout);
+
+    // The keyboard road: draw with the arrows and Space, type the name, Enter generates.
+    connect(Edit_znak, &QLineEdit::returnPressed, Button_generuj, &QPushButton::click);
+    m_keyboard = new KeyboardRoad(CheckBoxes, GlyphPattern::kRows,
+                                  {Button_generuj, Button_zmaz, Button_vycisti, Button_do_suboru, Button_zo_suboru},
+                                  this);
 }
 
 void TFormZnak::SetFocusOrder()
@@ -231,6 +238,10 @@ void TFormZnak::showEvent(QShowEvent* event)
     if (!m_shown) {
         m_shown = true;
         FormShow();
+        // The first control of the focus order takes the focus, and shows it as the keyboard's
+        // focus, so the frame is visible before any key was pressed.
+        CheckBoxes[0]->setFocus(Qt::TabFocusReason);
+        setAttribute(Qt::WA_KeyboardFocusChange);
     }
 }
 

@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace pemra {
 
+class KeyboardRoad;
 class ListingView;
 class PreviewImage;
 class WindowMenus;
@@ -70,6 +71,7 @@ private:
     EditorState m_state;
     QWidget* m_area = nullptr;
     WindowMenus* m_menus = nullptr;
+    KeyboardRoad* m_keyboard = nullptr;
     bool m_shown = false;
     QString m_lastOpenFile;
     QString m_lastSaveFile;
