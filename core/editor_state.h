@@ -51,6 +51,7 @@ public:
     void SetCurrentOffset(std::int32_t offset) { m_currentOffset = offset; }
     void ShowCurrentOffset();
     const Text& LastGlyphName() const { return m_lastGlyphName; }
+    void SetLastGlyphName(Text name) { m_lastGlyphName = std::move(name); }
 
     // Both listings advance it with every change.
     std::uint64_t ListingsRevision() const { return m_codeListing.Revision() + m_offsetListing.Revision(); }

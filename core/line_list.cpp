@@ -68,6 +68,13 @@ void LineList::SetText(std::string_view text)
     Changed([](LineListObserver& observer) { observer.LinesReplaced(); });
 }
 
+void LineList::SetLines(std::vector<Text> lines, bool lastLineBroken)
+{
+    m_lines = std::move(lines);
+    m_lastLineBroken = lastLineBroken;
+    Changed([](LineListObserver& observer) { observer.LinesReplaced(); });
+}
+
 Text LineList::GetText() const
 {
     std::size_t size = 0;

@@ -40,6 +40,8 @@ public:
     bool Empty() const { return m_lines.empty(); }
 
     void SetText(std::string_view text);
+    // Replaces all lines with these, as one change, and keeps whether the last is broken.
+    void SetLines(std::vector<Text> lines, bool lastLineBroken);
     Text GetText() const;
     bool LastLineBroken() const { return m_lastLineBroken; }
 

@@ -6,6 +6,8 @@
 #include "listing_files.h"
 #include "listing_view.h"
 #include "message_boxes.h"
+#include "recovery_copy.h"
+#include "recovery_question.h"
 #include "whole_number.h"
 #include "window_icon.h"
 #include "window_menus.h"
@@ -108,6 +110,10 @@ TFormZnak::TFormZnak(QWidget* parent)
     });
 
     CreateControls();
+    m_recovery = std::make_unique<RecoveryCopy>(m_state, [this] { return Edit_znak->text(); }, RecoveryCopy::DefaultFolder());
+    m_recovery->OnFailure([this](const QString& why) {
+        statusBar()->showMessage(QString::fromUtf8("Kópiu neuloženej práce sa nepodarilo zapísať: ") + why, 5000);
+    });
     CreateMenus();
     ConnectHandlers();
     SetFocusOrder();
@@ -197,6 +203,12 @@ void TFormZnak::ConnectHandlers()
     // Ends through closing the window, so the unsaved-work question comes as on closing.
     connect(m_menus->Action(Command::Quit), &QAction::triggered, this, &QWidget::close);
     connect(m_menus->Action(Command::About), &QAction::triggered, this, &TFormZnak::ShowAbout);
+
+    // The recovery copy follows the listings itself; the other values are announced here.
+    connect(Edit_znak, &QLineEdit::textChanged, m_recovery.get(), &RecoveryCopy::Changed);
+    connect(Edit_offset, &QLineEdit::textChanged, m_recovery.get(), &RecoveryCopy::Changed);
+    for (QCheckBox* box : CheckBoxes)
+        connect(box, &QCheckBox::toggled, m_recovery.get(), &RecoveryCopy::Changed);
 
     // The keyboard road: draw with the arrows and Space, type the name, Enter generates.
     connect(Edit_znak, &QLineEdit::returnPressed, Button_generuj, &QPushButton::click);
@@ -348,6 +360,64 @@ void TFormZnak::Button_zo_suboruClick()
 void TFormZnak::ShowAbout()
 {
     ShowAboutBox(this);
+}
+
+void TFormZnak::OfferRecovery()
+{
+    std::vector<AbandonedCopy> copies = FindAbandonedCopies(QFileInfo(m_recovery->FilePath()).absolutePath());
+    bool asked = false;
+    for (AbandonedCopy& copy : copies) {
+        if (!copy.Readable()) {
+            const QString name = QDir::toNativeSeparators(copy.Path());
+            const QString aside = QDir::toNativeSeparators(copy.SetAside());
+            const QString what =
+                copy.Status() == RecoveryFileContent::Status::Foreign
+                    ? QString::fromUtf8("Súbor „%1“ medzi kópiami neuloženej práce nie je kópiou tohto editora")
+                : copy.Status() == RecoveryFileContent::Status::Newer
+                    ? QString::fromUtf8("Kópiu neuloženej práce „%1“ zapísala novšia verzia editora, táto ju nevie obnoviť")
+                    : QString::fromUtf8("Kópia neuloženej práce „%1“ je neúplná alebo poškodená a nedá sa obnoviť");
+            ShowErrorBox(what.arg(name) + (aside.isEmpty() ? QString::fromUtf8("; nedala sa ani odložiť")
+                                                          : QString::fromUtf8("; je odložená ako „%1“").arg(aside)));
+            continue;
+        }
+        if (copy.Work().Empty()) {
+            copy.Discard();
+            continue;
+        }
+        // One copy per start: the window holds one work; the others wait for the next start.
+        if (asked)
+            continue;
+        asked = true;
+        switch (AskRestoreWork(copy.Work(), this)) {
+        case RecoveryAnswer::Restore:
+            RestoreWork(copy.Work());
+            // This window's own copy holds the work before the old one goes.
+            m_recovery->WriteNow();
+            copy.Discard();
+            break;
+        case RecoveryAnswer::Discard:
+            copy.Discard();
+            break;
+        case RecoveryAnswer::Later:
+            break;
+        }
+    }
+}
+
+void TFormZnak::RestoreWork(const RecoveredWork& work)
+{
+    // Through the paths every change takes, so the views, the previews and the fields follow,
+    // and the restored glyphs count as unsaved.
+    RunHandler([&] {
+        m_state.CodeListing().SetLines(work.codeLines, work.codeLastLineBroken);
+        m_state.OffsetListing().SetLines(work.offsetLines, work.offsetLastLineBroken);
+        m_state.SetCurrentOffset(work.currentOffset);
+        m_state.ShowCurrentOffset();
+        Edit_znak->setText(work.nameField);
+        for (int cell = 0; cell < GlyphPattern::kCells; ++cell)
+            CheckBoxes[static_cast<std::size_t>(cell)]->setChecked(work.pattern.Cell(cell));
+        m_state.SetLastGlyphName(work.lastGlyphName);
+    });
 }
 
 void TFormZnak::RedrawPreviews()

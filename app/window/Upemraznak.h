@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -16,6 +17,8 @@ namespace pemra {
 
 class KeyboardRoad;
 class ListingView;
+struct RecoveredWork;
+class RecoveryCopy;
 class PreviewImage;
 class WindowMenus;
 
@@ -38,6 +41,12 @@ public:
     // The state behind the window, for tests and benchmarks that fill it directly.
     EditorState& State() { return m_state; }
 
+    // Looks for the work of editors that did not end and offers to restore it; run once the
+    // window is shown.
+    void OfferRecovery();
+    // The recovery copy of this window's work.
+    RecoveryCopy& Recovery() { return *m_recovery; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -57,6 +66,7 @@ private:
     void Button_do_suboruClick();
     void Button_zo_suboruClick();
     void ShowAbout();
+    void RestoreWork(const RecoveredWork& work);
 
     void RedrawPreviews();
     void ShowOffset(std::int32_t offset);
@@ -92,6 +102,9 @@ private:
     ListingView* MemoOffset = nullptr;
     QFileDialog* OpenDialog1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
+
+    // Declared after the state it follows, so that it goes first.
+    std::unique_ptr<RecoveryCopy> m_recovery;
 };
 
 }  // namespace pemra
