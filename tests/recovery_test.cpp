@@ -267,3 +267,32 @@ TEST(RecoveryFileTest, TheLastGlyphIsNamedAlsoAfterItsNameWasForgotten)
 
 }  // namespace
 }  // namespace pemra::test
+
+namespace pemra::test {
+namespace {
+
+TEST(RecoveryCopyFailureTest, AFailedWriteIsToldOnceAndTheWorkGoesOn)
+{
+    TempFolder home;
+    // A file where the folder should be: nothing can be written under it, whoever runs this.
+    const QString blocked = QString::fromStdString((home / "blocked").string());
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    EditorState state;
+    RecoveryCopy copy(state, [] { return QString(); }, blocked + "/recovery");
+    QStringList told;
+    copy.OnFailure([&](const QString& why) { told << why; });
+    state.GenerateGlyph("A");
+    copy.WriteNow();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_FALSE(told.front().isEmpty());
+    state.GenerateGlyph("B");
+    copy.WriteNow();
+    EXPECT_EQ(told.size(), 1) << "told once while it keeps failing";
+    EXPECT_EQ(state.OffsetListing().Count(), 2u);
+}
+
+}  // namespace
+}  // namespace pemra::test

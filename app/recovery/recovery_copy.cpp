@@ -9,6 +9,10 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include <unistd.h>
 
@@ -48,6 +52,112 @@ bool WriteAll(QFileDevice& file, const QByteArray& bytes)
 
 }  // namespace
 
+// Writes the copy's file on a thread of its own, one job after the other, in the order given.
+class RecoveryCopy::Writer {
+public:
+    // Told on the writing thread of every job done: a null text, or why it failed.
+    Writer(QString path, std::function<void(const QString&)> done)
+        : m_path(std::move(path)), m_finished(std::move(done)), m_thread([this] { Run(); })
+    {
+    }
+    ~Writer()
+    {
+        {
+            const std::lock_guard<std::mutex> hold(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    // A whole copy replaces the file; other records are appended to it.
+    void Whole(QByteArray records) { Add({true, std::move(records)}); }
+    void Append(QByteArray records) { Add({false, std::move(records)}); }
+    // Returns when every job given so far is done.
+    void Wait()
+    {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        m_done.wait(hold, [this] { return m_jobs.empty() && !m_busy; });
+    }
+    // Jobs not yet started are dropped: the file is about to go.
+    void Drop()
+    {
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        m_jobs.clear();
+    }
+
+private:
+    struct Job {
+        bool whole;
+        QByteArray records;
+    };
+
+    void Add(Job job)
+    {
+        {
+            const std::lock_guard<std::mutex> hold(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_all();
+    }
+
+    void Run()
+    {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> hold(m_mutex);
+                m_wake.wait(hold, [this] { return m_stop || !m_jobs.empty(); });
+                if (m_jobs.empty())
+                    return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+                m_busy = true;
+            }
+            const QString error = job.whole ? WriteWhole(job.records) : AppendRecords(job.records);
+            m_finished(error);
+            {
+                const std::lock_guard<std::mutex> hold(m_mutex);
+                m_busy = false;
+            }
+            m_done.notify_all();
+        }
+    }
+
+    // The error, or a null text.
+    QString WriteWhole(const QByteArray& records) const
+    {
+        const QByteArray commit = CommitRecord(std::string_view(records.constData(), static_cast<std::size_t>(records.size())));
+        QSaveFile file(m_path);
+        if (!file.open(QIODevice::WriteOnly) || !WriteAll(file, RecoveryFileHeader()) || !WriteAll(file, records) ||
+            !WriteAll(file, commit) || !file.commit())
+            return file.errorString();
+        return {};
+    }
+
+    QString AppendRecords(QByteArray records) const
+    {
+        records += CommitRecord(std::string_view(records.constData(), static_cast<std::size_t>(records.size())));
+        QFile file(m_path);
+        // One write for the whole batch, then onto the disk: a power cut leaves the batch whole
+        // or cuts it visibly short.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) || !WriteAll(file, records) ||
+            ::fdatasync(file.handle()) != 0)
+            return file.errorString();
+        return {};
+    }
+
+    const QString m_path;
+    const std::function<void(const QString&)> m_finished;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::deque<Job> m_jobs;
+    bool m_busy = false;
+    bool m_stop = false;
+    std::thread m_thread;  // last: it starts once everything it uses is there
+};
+
 // Follows one listing and notes its changes in the pending batch.
 class RecoveryCopy::Watch : public LineListObserver {
 public:
@@ -71,8 +181,10 @@ public:
     }
     void LinesReplaced() override
     {
-        if (m_copy.Journaling())
-            m_copy.m_batch.Replaced(m_listing, m_lines);
+        // A listing replaced as a whole (a load, a reset) is written as part of a whole copy,
+        // which costs no more, and keeps the journal from growing by whole listings.
+        m_copy.m_needsWhole = true;
+        m_copy.m_batch = RecoveryBatch();
         m_copy.Changed();
     }
 
@@ -91,6 +203,10 @@ RecoveryCopy::RecoveryCopy(EditorState& state, std::function<QString()> nameFiel
     m_lock.tryLock(0);
     m_codeWatch = std::make_unique<Watch>(*this, m_state.CodeListing(), Listing::Code);
     m_offsetWatch = std::make_unique<Watch>(*this, m_state.OffsetListing(), Listing::Offsets);
+    m_writer = std::make_unique<Writer>(m_path, [this](const QString& error) {
+        QMetaObject::invokeMethod(
+            this, [this, error] { error.isNull() ? void(m_failing = false) : Failed(error); }, Qt::QueuedConnection);
+    });
     m_timer.setSingleShot(true);
     m_timer.setInterval(kWriteDelayMs);
     connect(&m_timer, &QTimer::timeout, this, &RecoveryCopy::Write);
@@ -102,6 +218,8 @@ RecoveryCopy::~RecoveryCopy()
     m_timer.stop();
     m_codeWatch.reset();
     m_offsetWatch.reset();
+    m_writer->Drop();
+    m_writer.reset();
     QFile::remove(m_path);
     m_lock.unlock();
 }
@@ -129,6 +247,9 @@ void RecoveryCopy::WriteNow()
 {
     m_timer.stop();
     Write();
+    m_writer->Wait();
+    // A failure is told from the writing thread; take it in before returning.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void RecoveryCopy::Write()
@@ -148,36 +269,16 @@ void RecoveryCopy::Write()
         m_batch.Drawing(m_state.Pattern());
     if (m_batch.Empty())
         return;
-    const QByteArray batch = m_batch.Take();
-    if (!AppendBatch(batch)) {
-        m_needsWhole = true;
-        return;
-    }
-    m_journalBytes += batch.size();
+    QByteArray records = m_batch.TakeRecords();
+    m_journalBytes += records.size();
+    m_writer->Append(std::move(records));
     m_writtenOffset = m_state.CurrentOffset();
     m_writtenLastGlyph = m_state.LastGlyphName();
     m_writtenName = name;
     m_writtenDrawing = m_state.Pattern();
-    m_failing = false;
 }
 
-bool RecoveryCopy::AppendBatch(const QByteArray& batch)
-{
-    QFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        Failed(file.errorString());
-        return false;
-    }
-    // One write for the whole batch, then onto the disk: a power cut leaves the batch whole
-    // or cuts it visibly short.
-    if (!WriteAll(file, batch) || ::fdatasync(file.handle()) != 0) {
-        Failed(file.errorString());
-        return false;
-    }
-    return true;
-}
-
-bool RecoveryCopy::WriteWhole()
+void RecoveryCopy::WriteWhole()
 {
     RecoveryBatch whole;
     whole.Replaced(Listing::Code, m_state.CodeListing());
@@ -187,30 +288,26 @@ bool RecoveryCopy::WriteWhole()
     const QString name = m_nameField();
     whole.NameField(name);
     whole.Drawing(m_state.Pattern());
-    const QByteArray bytes = RecoveryFileHeader() + whole.Take();
-
     QDir().mkpath(m_folder);
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || !WriteAll(file, bytes) || !file.commit()) {
-        Failed(file.errorString());
-        m_needsWhole = true;
-        return false;
-    }
+    QByteArray records = whole.TakeRecords();
+    m_wholeBytes = records.size();
+    m_writer->Whole(std::move(records));
     m_batch = RecoveryBatch();
     m_started = true;
     m_needsWhole = false;
-    m_wholeBytes = bytes.size();
     m_journalBytes = 0;
     m_writtenOffset = m_state.CurrentOffset();
     m_writtenLastGlyph = m_state.LastGlyphName();
     m_writtenName = name;
     m_writtenDrawing = m_state.Pattern();
-    m_failing = false;
-    return true;
 }
 
 void RecoveryCopy::Failed(const QString& why)
 {
+    // The file may now end in a torn batch, or be missing: the next write is a whole copy.
+    // Tried again at the next change, not sooner: a full disk stays full for a while.
+    m_needsWhole = true;
+    m_batch = RecoveryBatch();
     if (!m_failing && m_report)
         m_report(why);
     m_failing = true;

@@ -19,6 +19,8 @@ namespace pemra {
 // a kill or a power cut loses at most the last moment of it. Every change arms a short timer;
 // when it runs out, what changed since the last write is appended to the file in one write,
 // and now and then the file is replaced by a whole copy, so that it does not keep growing.
+// The bytes are made on the window's thread from the state as it is; the disk is written and
+// flushed by a thread of the copy's own, so that a slow disk never holds the window up.
 // The file is held with a lock for as long as the editor runs, and removed when it ends
 // normally; the lock of an editor that did not end goes stale, and the next editor finds the
 // file (FindAbandonedCopies).
@@ -36,7 +38,7 @@ public:
     // Told of every change of the values the editor state does not announce itself: the
     // running offset, the last glyph name, the name field and the drawing.
     void Changed();
-    // Writes what changed at once.
+    // Writes what changed at once, and returns when it is on the disk.
     void WriteNow();
 
     QString FilePath() const { return m_path; }
@@ -45,11 +47,11 @@ public:
 
 private:
     class Watch;
+    class Writer;
 
     bool Journaling() const;
     void Write();
-    bool AppendBatch(const QByteArray& batch);
-    bool WriteWhole();
+    void WriteWhole();
     void Failed(const QString& why);
 
     EditorState& m_state;
@@ -59,6 +61,7 @@ private:
     QLockFile m_lock;
     std::unique_ptr<Watch> m_codeWatch;
     std::unique_ptr<Watch> m_offsetWatch;
+    std::unique_ptr<Writer> m_writer;
     QTimer m_timer;
     RecoveryBatch m_batch;
     bool m_started = false;   // the file holds a whole copy and the batches after it

@@ -47,17 +47,34 @@ std::uint32_t Crc32(std::string_view bytes)
     return crc ^ 0xFFFFFFFFu;
 }
 
-void AddField(QByteArray& fields, std::string_view bytes)
+void AppendNumber(QByteArray& out, std::uint64_t value)
 {
-    fields += QByteArray::number(static_cast<qulonglong>(bytes.size()));
-    fields += ':';
-    fields.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, static_cast<qsizetype>(end - digits));
 }
 
-void AddLines(QByteArray& fields, const LineList& lines, std::size_t first)
+std::size_t DigitCount(std::uint64_t value)
 {
-    for (std::size_t i = first; i < lines.Count(); ++i)
-        AddField(fields, lines.Get(i));
+    std::size_t digits = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+// The bytes a field of this length takes: "<length>:<bytes>".
+std::size_t FieldSize(std::size_t length)
+{
+    return DigitCount(length) + 1 + length;
+}
+
+void AddField(QByteArray& fields, std::string_view bytes)
+{
+    AppendNumber(fields, bytes.size());
+    fields += ':';
+    fields.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 std::string_view View(const QByteArray& bytes)
@@ -230,21 +247,39 @@ bool RecoveredWork::operator==(const RecoveredWork& other) const
            nameField == other.nameField;
 }
 
-void RecoveryBatch::Record(std::string_view tag, const QByteArray& fields)
+void RecoveryBatch::BeginRecord(std::string_view tag, std::size_t length)
 {
+    m_bytes.reserve(m_bytes.size() + static_cast<qsizetype>(tag.size() + 22 + length + 1));
     m_bytes.append(tag.data(), static_cast<qsizetype>(tag.size()));
     m_bytes += ' ';
-    m_bytes += QByteArray::number(fields.size());
+    AppendNumber(m_bytes, length);
     m_bytes += '\n';
+}
+
+void RecoveryBatch::Record(std::string_view tag, const QByteArray& fields)
+{
+    BeginRecord(tag, static_cast<std::size_t>(fields.size()));
     m_bytes += fields;
+    m_bytes += '\n';
+}
+
+// Lines go straight into the batch, which grows once: a whole listing may be megabytes.
+void RecoveryBatch::LinesRecord(std::string_view tag, const char* flag, const LineList& lines, std::size_t first)
+{
+    std::size_t length = flag ? FieldSize(1) : 0;
+    for (std::size_t i = first; i < lines.Count(); ++i)
+        length += FieldSize(lines.Get(i).size());
+    BeginRecord(tag, length);
+    if (flag)
+        AddField(m_bytes, flag);
+    for (std::size_t i = first; i < lines.Count(); ++i)
+        AddField(m_bytes, lines.Get(i));
     m_bytes += '\n';
 }
 
 void RecoveryBatch::Appended(Listing listing, const LineList& lines, std::size_t first)
 {
-    QByteArray fields;
-    AddLines(fields, lines, first);
-    Record(listing == Listing::Code ? tags::kCodeAppend : tags::kOffsetsAppend, fields);
+    LinesRecord(listing == Listing::Code ? tags::kCodeAppend : tags::kOffsetsAppend, nullptr, lines, first);
 }
 
 void RecoveryBatch::Removed(Listing listing, std::size_t index)
@@ -256,10 +291,8 @@ void RecoveryBatch::Removed(Listing listing, std::size_t index)
 
 void RecoveryBatch::Replaced(Listing listing, const LineList& lines)
 {
-    QByteArray fields;
-    AddField(fields, lines.LastLineBroken() ? "1" : "0");
-    AddLines(fields, lines, 0);
-    Record(listing == Listing::Code ? tags::kCodeReplace : tags::kOffsetsReplace, fields);
+    LinesRecord(listing == Listing::Code ? tags::kCodeReplace : tags::kOffsetsReplace,
+                lines.LastLineBroken() ? "1" : "0", lines, 0);
 }
 
 void RecoveryBatch::RunningOffset(std::int32_t offset)
@@ -293,14 +326,27 @@ void RecoveryBatch::Drawing(const GlyphPattern& pattern)
     Record(tags::kDrawing, fields);
 }
 
+QByteArray RecoveryBatch::TakeRecords()
+{
+    QByteArray records;
+    records.swap(m_bytes);
+    return records;
+}
+
 QByteArray RecoveryBatch::Take()
 {
-    QByteArray fields;
-    AddField(fields, View(QByteArray::number(Crc32(View(m_bytes)), 16).rightJustified(8, '0')));
-    Record(tags::kCommit, fields);
-    QByteArray batch;
-    batch.swap(m_bytes);
+    QByteArray batch = TakeRecords();
+    batch += CommitRecord(View(batch));
     return batch;
+}
+
+QByteArray CommitRecord(std::string_view records)
+{
+    QByteArray fields;
+    AddField(fields, View(QByteArray::number(Crc32(records), 16).rightJustified(8, '0')));
+    RecoveryBatch commit;
+    commit.Record(tags::kCommit, fields);
+    return commit.TakeRecords();
 }
 
 QByteArray RecoveryFileHeader()

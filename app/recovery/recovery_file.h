@@ -63,12 +63,20 @@ public:
     qsizetype Size() const { return m_bytes.size(); }
     // The batch's records closed by its commit record; the batch is empty afterwards.
     QByteArray Take();
+    // The records alone, to be closed by CommitRecord later (by the thread that writes them).
+    QByteArray TakeRecords();
 
 private:
+    friend QByteArray CommitRecord(std::string_view records);
+    void BeginRecord(std::string_view tag, std::size_t length);
     void Record(std::string_view tag, const QByteArray& fields);
+    void LinesRecord(std::string_view tag, const char* flag, const LineList& lines, std::size_t first);
 
     QByteArray m_bytes;
 };
+
+// The record that closes a batch of these records.
+QByteArray CommitRecord(std::string_view records);
 
 // The first lines of every recovery file.
 QByteArray RecoveryFileHeader();
