@@ -41,6 +41,7 @@ std::size_t CountLines(std::string_view text)
 
 void LineList::Clear()
 {
+    Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
     m_lines.clear();
     m_lastLineBroken = true;
     Changed([](LineListObserver& observer) { observer.LinesReplaced(); });
@@ -56,22 +57,35 @@ void LineList::RemoveAt(std::size_t index)
 {
     if (index >= m_lines.size())
         return;
+    Changing([index](LineListObserver& observer) { observer.LineRemoving(index); });
     m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(index));
     Changed([index](LineListObserver& observer) { observer.LineRemoved(index); });
 }
 
-void LineList::SetText(std::string_view text)
+void LineList::Insert(std::size_t index, Text line)
 {
-    m_lines = SplitLines(text);
-    const char last = text.empty() ? '\n' : text.back();
-    m_lastLineBroken = last == '\r' || last == '\n';
+    if (index >= m_lines.size()) {
+        Append(std::move(line));
+        return;
+    }
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(index), std::move(line));
+    Changed([index](LineListObserver& observer) { observer.LinesInserted(index, 1); });
+}
+
+void LineList::Assign(std::vector<Text> lines, bool lastLineBroken)
+{
+    Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
+    m_lines = std::move(lines);
+    m_lastLineBroken = lastLineBroken;
     Changed([](LineListObserver& observer) { observer.LinesReplaced(); });
 }
 
-void LineList::SetLines(std::vector<Text> lines, bool lastLineBroken)
+void LineList::SetText(std::string_view text)
 {
-    m_lines = std::move(lines);
-    m_lastLineBroken = lastLineBroken;
+    Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
+    m_lines = SplitLines(text);
+    const char last = text.empty() ? '\n' : text.back();
+    m_lastLineBroken = last == '\r' || last == '\n';
     Changed([](LineListObserver& observer) { observer.LinesReplaced(); });
 }
 

@@ -19,6 +19,12 @@ public:
     virtual void LinesAppended(std::size_t first) = 0;
     virtual void LineRemoved(std::size_t index) = 0;
     virtual void LinesReplaced() = 0;
+    // Lines first .. first + count - 1 were inserted before the lines that followed them.
+    virtual void LinesInserted(std::size_t /*first*/, std::size_t /*count*/) { LinesReplaced(); }
+
+    // Told before a change, while the list still holds what the change takes away.
+    virtual void LineRemoving(std::size_t /*index*/) {}
+    virtual void LinesReplacing() {}
 };
 
 // An ordered list of 8-bit text lines; the code listing and the offset listing are two of them.
@@ -35,13 +41,15 @@ public:
     template <typename Lines>
     void AppendAll(Lines&& lines);
     void RemoveAt(std::size_t index);  // an index past the end removes nothing
+    // Inserts a line before line index; at Count() it appends.
+    void Insert(std::size_t index, Text line);
+    // Replaces every line, with the ending of the last line given as it is.
+    void Assign(std::vector<Text> lines, bool lastLineBroken);
     std::size_t Count() const { return m_lines.size(); }
     const Text& Get(std::size_t index) const { return m_lines.at(index); }
     bool Empty() const { return m_lines.empty(); }
 
     void SetText(std::string_view text);
-    // Replaces all lines with these, as one change, and keeps whether the last is broken.
-    void SetLines(std::vector<Text> lines, bool lastLineBroken);
     Text GetText() const;
     bool LastLineBroken() const { return m_lastLineBroken; }
 
@@ -54,6 +62,8 @@ public:
 
 private:
     template <typename Notify>
+    void Changing(Notify&& notify);
+    template <typename Notify>
     void Changed(Notify&& notify);
 
     std::vector<Text> m_lines;
@@ -61,6 +71,13 @@ private:
     std::uint64_t m_revision = 0;
     std::vector<LineListObserver*> m_observers;
 };
+
+template <typename Notify>
+void LineList::Changing(Notify&& notify)
+{
+    for (LineListObserver* observer : m_observers)
+        notify(*observer);
+}
 
 template <typename Notify>
 void LineList::Changed(Notify&& notify)

@@ -70,6 +70,11 @@ TEST_F(RecoveryCopyTest, TheFileReadsBackAsTheWorkAfterEveryKindOfChange)
          }},
         {"generate after it", [&] { state.GenerateGlyph("B"); }},
         {"offset typed", [&] { state.ApplyOffsetText("-7"); }},
+        {"lines inserted", [&] {
+             state.CodeListing().Insert(1, "inserted");
+             state.OffsetListing().Insert(0, "first");
+             state.CodeListing().Insert(0, "");
+         }},
         {"drawing", [&] { state.SetCell(39, true); state.SetCell(0, false); }},
         {"name field", [&] { name = QString::fromUtf8("Ďaľší znak €"); }},
         {"several changes in one write", [&] {

@@ -1,5 +1,9 @@
 #include "window_driver.h"
 
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -7,6 +11,21 @@
 namespace pemra::test {
 
 void WindowTest::SetUp()
+{
+    configFolder = std::make_unique<TempFolder>();
+    const QString config = QString::fromStdString(configFolder->Path().string());
+    hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+    // The documents folder the desktop names, as the user's folder settings give it.
+    QDir(config).mkdir("Dokumenty");
+    WriteBytes(configFolder->Path() / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + config.toStdString() + "/Dokumenty\"\n");
+    SetUpWindow();
+}
+
+void WindowTest::SetUpWindow()
 {
     window = std::make_unique<TFormZnak>();
     window->show();
@@ -18,6 +37,16 @@ void WindowTest::SetUp()
 void WindowTest::TearDown()
 {
     window.reset();  // destroying the window asks nothing
+    if (hadConfigHome)
+        qputenv("XDG_CONFIG_HOME", savedConfigHome);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    configFolder.reset();
+}
+
+QString WindowTest::DocumentsFolder() const
+{
+    return QString::fromStdString((configFolder->Path() / "Dokumenty").string());
 }
 
 QCheckBox* WindowTest::CellBox(int cell) const
@@ -80,6 +109,44 @@ const QImage& WindowTest::LargePreview() const
 const QImage& WindowTest::SmallPreview() const
 {
     return Find<PreviewImage>("ImageMaly")->Picture().Image();
+}
+
+QAction* WindowTest::MenuAction(const QString& textStart) const
+{
+    for (QAction* menu : window->menuBar()->actions()) {
+        for (QAction* action : menu->menu()->actions()) {
+            if (!action->isSeparator() && action->text().remove(QLatin1Char('&')).startsWith(textStart))
+                return action;
+        }
+    }
+    ADD_FAILURE() << "no menu command " << textStart.toStdString();
+    return nullptr;
+}
+
+void WindowTest::Trigger(const QString& textStart)
+{
+    if (QAction* action = MenuAction(textStart))
+        action->trigger();
+}
+
+GlyphPattern WindowTest::BoxesPattern() const
+{
+    GlyphPattern pattern;
+    for (int cell = 0; cell < GlyphPattern::kCells; ++cell)
+        pattern.SetCell(cell, CellBox(cell)->isChecked());
+    return pattern;
+}
+
+void WindowTest::ExpectDrawing(const GlyphPattern& pattern, const std::string& where) const
+{
+    EXPECT_EQ(BoxesPattern(), pattern) << where << ": the boxes";
+    EXPECT_EQ(window->State().Pattern(), pattern) << where << ": the pattern";
+    PreviewPicture large(LargePreview().size());
+    PaintLargePreview(large, pattern);
+    EXPECT_EQ(LargePreview(), large.Image()) << where << ": the large preview";
+    PreviewPicture small(SmallPreview().size());
+    PaintSmallPreview(small, pattern);
+    EXPECT_EQ(SmallPreview(), small.Image()) << where << ": the small preview";
 }
 
 }  // namespace pemra::test

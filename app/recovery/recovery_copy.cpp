@@ -179,6 +179,12 @@ public:
             m_copy.m_batch.Removed(m_listing, index);
         m_copy.Changed();
     }
+    void LinesInserted(std::size_t first, std::size_t count) override
+    {
+        if (m_copy.Journaling())
+            m_copy.m_batch.Inserted(m_listing, m_lines, first, count);
+        m_copy.Changed();
+    }
     void LinesReplaced() override
     {
         // A listing replaced as a whole (a load, a reset) is written as part of a whole copy,

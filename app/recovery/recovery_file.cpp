@@ -1,5 +1,6 @@
 #include "recovery_file.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -16,9 +17,11 @@ namespace tags {
 constexpr std::string_view kCodeAppend = "code-append";
 constexpr std::string_view kCodeRemove = "code-remove";
 constexpr std::string_view kCodeReplace = "code-replace";
+constexpr std::string_view kCodeInsert = "code-insert";
 constexpr std::string_view kOffsetsAppend = "offsets-append";
 constexpr std::string_view kOffsetsRemove = "offsets-remove";
 constexpr std::string_view kOffsetsReplace = "offsets-replace";
+constexpr std::string_view kOffsetsInsert = "offsets-insert";
 constexpr std::string_view kRunningOffset = "running-offset";
 constexpr std::string_view kLastGlyph = "last-glyph";
 constexpr std::string_view kNameField = "name-field";
@@ -166,6 +169,21 @@ bool Apply(const Record& record, RecoveredWork& work)
         return remove(work.codeLines);
     if (record.tag == tags::kOffsetsRemove)
         return remove(work.offsetLines);
+    const auto insert = [&](std::vector<Text>& into) {
+        const std::optional<std::string_view> field = reader.Next();
+        const std::optional<std::uint64_t> index = field ? ParseCount(*field) : std::nullopt;
+        if (!index || *index > into.size())
+            return false;
+        std::vector<Text> inserted;
+        if (!lines(inserted))
+            return false;
+        into.insert(into.begin() + static_cast<std::ptrdiff_t>(*index), inserted.begin(), inserted.end());
+        return true;
+    };
+    if (record.tag == tags::kCodeInsert)
+        return insert(work.codeLines);
+    if (record.tag == tags::kOffsetsInsert)
+        return insert(work.offsetLines);
     if (record.tag == tags::kCodeReplace)
         return replace(work.codeLines, work.codeLastLineBroken);
     if (record.tag == tags::kOffsetsReplace)
@@ -264,22 +282,30 @@ void RecoveryBatch::Record(std::string_view tag, const QByteArray& fields)
 }
 
 // Lines go straight into the batch, which grows once: a whole listing may be megabytes.
-void RecoveryBatch::LinesRecord(std::string_view tag, const char* flag, const LineList& lines, std::size_t first)
+void RecoveryBatch::LinesRecord(std::string_view tag, std::string_view head, const LineList& lines, std::size_t first,
+                                std::size_t end)
 {
-    std::size_t length = flag ? FieldSize(1) : 0;
-    for (std::size_t i = first; i < lines.Count(); ++i)
+    std::size_t length = head.empty() ? 0 : FieldSize(head.size());
+    for (std::size_t i = first; i < end; ++i)
         length += FieldSize(lines.Get(i).size());
     BeginRecord(tag, length);
-    if (flag)
-        AddField(m_bytes, flag);
-    for (std::size_t i = first; i < lines.Count(); ++i)
+    if (!head.empty())
+        AddField(m_bytes, head);
+    for (std::size_t i = first; i < end; ++i)
         AddField(m_bytes, lines.Get(i));
     m_bytes += '\n';
 }
 
 void RecoveryBatch::Appended(Listing listing, const LineList& lines, std::size_t first)
 {
-    LinesRecord(listing == Listing::Code ? tags::kCodeAppend : tags::kOffsetsAppend, nullptr, lines, first);
+    LinesRecord(listing == Listing::Code ? tags::kCodeAppend : tags::kOffsetsAppend, {}, lines, first, lines.Count());
+}
+
+void RecoveryBatch::Inserted(Listing listing, const LineList& lines, std::size_t first, std::size_t count)
+{
+    const QByteArray index = QByteArray::number(static_cast<qulonglong>(first));
+    LinesRecord(listing == Listing::Code ? tags::kCodeInsert : tags::kOffsetsInsert, View(index), lines, first,
+                std::min(first + count, lines.Count()));
 }
 
 void RecoveryBatch::Removed(Listing listing, std::size_t index)
@@ -292,7 +318,7 @@ void RecoveryBatch::Removed(Listing listing, std::size_t index)
 void RecoveryBatch::Replaced(Listing listing, const LineList& lines)
 {
     LinesRecord(listing == Listing::Code ? tags::kCodeReplace : tags::kOffsetsReplace,
-                lines.LastLineBroken() ? "1" : "0", lines, 0);
+                lines.LastLineBroken() ? "1" : "0", lines, 0, lines.Count());
 }
 
 void RecoveryBatch::RunningOffset(std::int32_t offset)

@@ -53,6 +53,8 @@ class RecoveryBatch {
 public:
     void Appended(Listing listing, const LineList& lines, std::size_t first);
     void Removed(Listing listing, std::size_t index);
+    // Lines first .. first + count - 1 were inserted before the lines that followed them.
+    void Inserted(Listing listing, const LineList& lines, std::size_t first, std::size_t count);
     void Replaced(Listing listing, const LineList& lines);
     void RunningOffset(std::int32_t offset);
     void LastGlyphName(std::string_view name);
@@ -70,7 +72,9 @@ private:
     friend QByteArray CommitRecord(std::string_view records);
     void BeginRecord(std::string_view tag, std::size_t length);
     void Record(std::string_view tag, const QByteArray& fields);
-    void LinesRecord(std::string_view tag, const char* flag, const LineList& lines, std::size_t first);
+    // Lines first .. end - 1, after one leading field when head is not empty.
+    void LinesRecord(std::string_view tag, std::string_view head, const LineList& lines, std::size_t first,
+                     std::size_t end);
 
     QByteArray m_bytes;
 };

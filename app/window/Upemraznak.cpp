@@ -1,6 +1,9 @@
 #include "Upemraznak.h"
 
 #include "cp1250.h"
+#include "edit_history.h"
+#include "file_dialogs.h"
+#include "font_dialog.h"
 #include "glyph_previews.h"
 #include "keyboard_road.h"
 #include "listing_files.h"
@@ -8,6 +11,7 @@
 #include "message_boxes.h"
 #include "recovery_copy.h"
 #include "recovery_question.h"
+#include "recent_pairs.h"
 #include "whole_number.h"
 #include "window_icon.h"
 #include "window_menus.h"
@@ -17,7 +21,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -25,10 +28,12 @@
 #include <QPushButton>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace pemra {
@@ -38,19 +43,6 @@ namespace {
 constexpr QSize kClientSize(745, 328);
 
 const char kUnencodableName[] = "Názov znaku obsahuje znak, ktorý sa nedá zapísať v kódovaní Windows-1250!!!";
-
-const char kListingFileFilter[] = "Kódy znakov (*.kod)";
-const char kListingFileExtension[] = "kod";
-
-// Where the file dialogs start before a file was ever chosen in them.
-QString InitialFolder()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("c:\\");
-#else
-    return QDir::homePath();
-#endif
-}
 
 std::filesystem::path ToPath(const QString& file)
 {
@@ -110,6 +102,7 @@ TFormZnak::TFormZnak(QWidget* parent)
     });
 
     CreateControls();
+    m_history = new EditHistory(m_state, *this, this);
     m_recovery = std::make_unique<RecoveryCopy>(m_state, [this] { return Edit_znak->text(); }, RecoveryCopy::DefaultFolder());
     m_recovery->OnFailure([this](const QString& why) {
         statusBar()->showMessage(QString::fromUtf8("Kópiu neuloženej práce sa nepodarilo zapísať: ") + why, 5000);
@@ -127,7 +120,13 @@ TFormZnak::TFormZnak(QWidget* parent)
         setGeometry(CentredOnScreen(size(), screen->availableGeometry()));
 }
 
-TFormZnak::~TFormZnak() = default;
+TFormZnak::~TFormZnak()
+{
+    // The history, the views and the tool windows follow the listings of m_state, which goes
+    // before the base class would delete them: they go first.
+    delete m_history;
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 void TFormZnak::CreateControls()
 {
@@ -166,20 +165,9 @@ void TFormZnak::CreateControls()
 void TFormZnak::CreateMenus()
 {
     m_menus = new WindowMenus(this);
-}
-
-QFileDialog* TFormZnak::FileDialog(QFileDialog*& dialog, const char* name, QFileDialog::AcceptMode mode)
-{
-    // Made on first use: building a file dialog costs more than the rest of the window.
-    if (!dialog) {
-        dialog = new QFileDialog(this);
-        dialog->setObjectName(QString::fromLatin1(name));
-        dialog->setAcceptMode(mode);
-        // Also for opening, any name may be typed; a file that does not exist then fails to open.
-        dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setDefaultSuffix(QString::fromLatin1(kListingFileExtension));
-    }
-    return dialog;
+    m_fileDialogs = std::make_unique<ListingFileDialogs>(this);
+    m_recentPairs = new RecentPairs(m_menus->Submenu(Command::Recent),
+                                    [this](const QString& codeFile) { OpenRecentPair(codeFile); });
 }
 
 void TFormZnak::ConnectHandlers()
@@ -204,6 +192,23 @@ void TFormZnak::ConnectHandlers()
     connect(m_menus->Action(Command::Quit), &QAction::triggered, this, &QWidget::close);
     connect(m_menus->Action(Command::About), &QAction::triggered, this, &TFormZnak::ShowAbout);
 
+    QAction* undo = m_menus->Action(Command::Undo);
+    QAction* redo = m_menus->Action(Command::Redo);
+    connect(undo, &QAction::triggered, this, &TFormZnak::Undo);
+    connect(redo, &QAction::triggered, this, &TFormZnak::Redo);
+    QUndoStack& history = History();
+    const QString undoVerb = undo->text();
+    const QString redoVerb = redo->text();
+    undo->setEnabled(false);
+    redo->setEnabled(false);
+    connect(&history, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(&history, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    connect(&history, &QUndoStack::undoTextChanged, undo,
+            [undo, undoVerb](const QString& step) { undo->setText(StepCommandText(undoVerb, step)); });
+    connect(&history, &QUndoStack::redoTextChanged, redo,
+            [redo, redoVerb](const QString& step) { redo->setText(StepCommandText(redoVerb, step)); });
+    connect(m_menus->Action(Command::ClearGrid), &QAction::triggered, Button_vycisti, &QPushButton::click);
+    connect(m_menus->Action(Command::Font), &QAction::triggered, this, &TFormZnak::ShowFontDialog);
     // The recovery copy follows the listings itself; the other values are announced here.
     connect(Edit_znak, &QLineEdit::textChanged, m_recovery.get(), &RecoveryCopy::Changed);
     connect(Edit_offset, &QLineEdit::textChanged, m_recovery.get(), &RecoveryCopy::Changed);
@@ -259,24 +264,45 @@ void TFormZnak::showEvent(QShowEvent* event)
 
 void TFormZnak::closeEvent(QCloseEvent* event)
 {
-    if (HasUnsavedGlyphs() && !AskCloseWithoutSaving()) {
+    if (!MayDiscardGlyphs(UnsavedGlyphsOccasion::Close)) {
         event->ignore();
         return;
     }
     event->accept();
 }
 
+bool TFormZnak::MayDiscardGlyphs(UnsavedGlyphsOccasion occasion)
+{
+    if (!HasUnsavedGlyphs())
+        return true;
+    switch (AskAboutUnsavedGlyphs(occasion)) {
+    case UnsavedGlyphsAnswer::SaveFirst: {
+        bool saved = false;
+        RunHandler([&] { saved = SavePair(); });
+        return saved;
+    }
+    case UnsavedGlyphsAnswer::Discard:
+        return true;
+    case UnsavedGlyphsAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void TFormZnak::FormShow()
 {
     RunHandler([this] {
         m_state.ResetEditor();
-        m_state.MarkListingsSaved();
+        MarkSaved();
     });
 }
 
 void TFormZnak::CheckBoxClick(int number, bool checked)
 {
-    RunHandler([&] { m_state.SetCell(number - 1, checked); });
+    RunHandler([&] {
+        RecordStep(QString::fromUtf8(checked ? "Zapni bod" : "Vypni bod"),
+                   [&] { m_state.SetCell(number - 1, checked); });
+    });
 }
 
 void TFormZnak::Button_generujClick()
@@ -287,20 +313,23 @@ void TFormZnak::Button_generujClick()
             ShowNotice(QString::fromUtf8(kUnencodableName));
             return;
         }
-        m_state.GenerateGlyph(*name);
+        RecordStep("Generuj " + Edit_znak->text(), [&] { m_state.GenerateGlyph(*name); });
     });
 }
 
 void TFormZnak::Button_zmazClick()
 {
-    RunHandler([this] { m_state.DeleteLastGlyph(); });
+    RunHandler([this] { RecordStep(QString::fromUtf8("Zmaž"), [this] { m_state.DeleteLastGlyph(); }); });
 }
 
 void TFormZnak::Button_vycistiClick()
 {
     RunHandler([this] {
-        for (QCheckBox* box : CheckBoxes)
-            box->setChecked(false);
+        // Each box that changes runs its own handler; together they make one step.
+        RecordStep(QString::fromUtf8("Vyčisti pole"), [this] {
+            for (QCheckBox* box : CheckBoxes)
+                box->setChecked(false);
+        });
     });
 }
 
@@ -317,49 +346,191 @@ void TFormZnak::Edit_offsetChange(const QString& text)
     });
 }
 
-QString TFormZnak::RunFileDialog(QFileDialog* dialog, QString& lastFile)
-{
-    dialog->setNameFilter(QString::fromUtf8(kListingFileFilter));
-    if (lastFile.isEmpty()) {
-        dialog->setDirectory(InitialFolder());
-    } else {
-        dialog->setDirectory(QFileInfo(lastFile).absolutePath());
-        dialog->selectFile(lastFile);
-    }
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return {};
-    lastFile = dialog->selectedFiles().constFirst();
-    return lastFile;
-}
-
 void TFormZnak::Button_do_suboruClick()
 {
-    RunHandler([this] {
-        const QString file =
-            RunFileDialog(FileDialog(SaveDialog1, "SaveDialog1", QFileDialog::AcceptSave), m_lastSaveFile);
-        if (file.isEmpty())
-            return;
-        SaveListings(m_state, ToPath(file));
-        m_state.MarkListingsSaved();
-    });
+    RunHandler([this] { SavePair(); });
+}
+
+bool TFormZnak::SavePair()
+{
+    const QString file = m_fileDialogs->ChooseFileToSave();
+    if (file.isEmpty())
+        return false;
+    SaveListings(m_state, ToPath(file));
+    MarkSaved();
+    PairUsed(file);
+    return true;
 }
 
 void TFormZnak::Button_zo_suboruClick()
 {
     RunHandler([this] {
-        const QString file =
-            RunFileDialog(FileDialog(OpenDialog1, "OpenDialog1", QFileDialog::AcceptOpen), m_lastOpenFile);
+        if (!MayDiscardGlyphs(UnsavedGlyphsOccasion::Load))
+            return;
+        const QString file = m_fileDialogs->ChooseFileToOpen();
         if (file.isEmpty())
             return;
-        LoadListings(m_state, ToPath(file));
-        m_state.MarkListingsSaved();
-        RestoreRunningOffset(m_state);
+        LoadPair(file);
     });
+}
+
+void TFormZnak::OpenRecentPair(const QString& codeFile)
+{
+    RunHandler([&] {
+        if (m_recentPairs->TakeOffIfGone(codeFile) || !MayDiscardGlyphs(UnsavedGlyphsOccasion::Load))
+            return;
+        LoadPair(codeFile);
+    });
+}
+
+void TFormZnak::OpenPair(const QString& file)
+{
+    QString codeFile = file;
+    if (codeFile.endsWith(QString::fromLatin1(kOffsetFileSuffix)) && !QFileInfo(codeFile).isDir())
+        codeFile.chop(static_cast<int>(std::strlen(kOffsetFileSuffix)));
+    RunHandler([&] { LoadPair(codeFile); });
+}
+
+void TFormZnak::LoadPair(const QString& codeFile)
+{
+    // The loaded pair is the state to come back to, also when its offset does not convert.
+    bool loaded = false;
+    try {
+        RecordStep(QString::fromUtf8("Načítaj ") + QFileInfo(codeFile).fileName(), [&] {
+            LoadListings(m_state, ToPath(codeFile));
+            loaded = true;
+            RestoreRunningOffset(m_state);
+        });
+    } catch (...) {
+        if (loaded) {
+            MarkSaved();
+            PairUsed(codeFile);
+        }
+        throw;
+    }
+    MarkSaved();
+    PairUsed(codeFile);
+}
+
+void TFormZnak::PairUsed(const QString& codeFile)
+{
+    m_fileDialogs->PairUsed(codeFile);
+    m_recentPairs->Add(codeFile);
 }
 
 void TFormZnak::ShowAbout()
 {
     ShowAboutBox(this);
+}
+
+void TFormZnak::ShowFontDialog()
+{
+    if (!m_fontDialog) {
+        m_fontDialog = new FontDialog(
+            {
+                [this](const GlyphPattern& pattern, const Text& name) { PutInGrid(pattern, name); },
+                [this](const std::vector<NamedGlyph>& glyphs) { return GenerateAll(glyphs); },
+                [this] { return m_state.CurrentOffset(); },
+                [this] { return m_state.LastGlyphName(); },
+            },
+            this);
+    }
+    m_fontDialog->PrepareToShow();
+    m_fontDialog->open();
+}
+
+void TFormZnak::PutInGrid(const GlyphPattern& pattern, const Text& name)
+{
+    RunHandler([&] {
+        // Each box that changes runs its own handler; together with the name they make one step.
+        RecordStep(QString::fromUtf8("Do mriežky ") + DecodeCp1250(name), [&] {
+            for (int cell = 0; cell < GlyphPattern::kCells; ++cell)
+                CheckBoxes[static_cast<std::size_t>(cell)]->setChecked(pattern.Cell(cell));
+            Edit_znak->setText(DecodeCp1250(name));
+        });
+    });
+}
+
+bool TFormZnak::GenerateAll(const std::vector<NamedGlyph>& glyphs)
+{
+    bool generated = false;
+    RunHandler([&] {
+        RecordStep(QString::fromUtf8("Generuj všetky"), [&] {
+            generated = m_state.GenerateGlyphs(glyphs);
+            if (!generated || glyphs.empty())
+                return;
+            // The state holds the last drawing already; only the boxes follow it.
+            ShowPattern(glyphs.back().pattern);
+            Edit_znak->setText(DecodeCp1250(glyphs.back().name));
+        });
+    });
+    return generated;
+}
+
+void TFormZnak::RecordStep(const QString& text, const std::function<void()>& change)
+{
+    m_history->Begin();
+    try {
+        change();
+    } catch (...) {
+        m_history->End(text);
+        throw;
+    }
+    m_history->End(text);
+}
+
+QUndoStack& TFormZnak::History()
+{
+    return m_history->Stack();
+}
+
+void TFormZnak::Undo()
+{
+    RunHandler([this] { m_history->Undo(); });
+}
+
+void TFormZnak::Redo()
+{
+    RunHandler([this] { m_history->Redo(); });
+}
+
+void TFormZnak::MarkSaved()
+{
+    m_history->MarkSaved();
+}
+
+void TFormZnak::ShowPattern(const GlyphPattern& pattern)
+{
+    for (int cell = 0; cell < GlyphPattern::kCells; ++cell) {
+        QCheckBox* box = CheckBoxes[static_cast<std::size_t>(cell)];
+        if (box->isChecked() != pattern.Cell(cell)) {
+            // The pattern is set below in one go; the box's own handler would redraw per box.
+            const QSignalBlocker blocker(box);
+            box->setChecked(pattern.Cell(cell));
+        }
+    }
+    if (!(pattern == m_state.Pattern()))
+        m_state.SetPattern(pattern);
+}
+
+EditorSnapshot TFormZnak::TakeSnapshot() const
+{
+    return {m_state.Pattern(), m_state.CurrentOffset(), m_state.LastGlyphName(), Edit_znak->text()};
+}
+
+void TFormZnak::RestoreSnapshot(const EditorSnapshot& to, const EditorSnapshot& from)
+{
+    if (!(to.pattern == from.pattern))
+        ShowPattern(to.pattern);
+    if (to.lastGlyphName != from.lastGlyphName)
+        m_state.SetLastGlyphName(to.lastGlyphName);
+    if (to.name != from.name)
+        Edit_znak->setText(to.name);
+    if (to.offset != from.offset) {
+        // Through the offset field, as Generuj and Zmaž write it.
+        m_state.SetCurrentOffset(to.offset);
+        m_state.ShowCurrentOffset();
+    }
 }
 
 void TFormZnak::OfferRecovery()
@@ -409,15 +580,16 @@ void TFormZnak::RestoreWork(const RecoveredWork& work)
     // Through the paths every change takes, so the views, the previews and the fields follow,
     // and the restored glyphs count as unsaved.
     RunHandler([&] {
-        m_state.CodeListing().SetLines(work.codeLines, work.codeLastLineBroken);
-        m_state.OffsetListing().SetLines(work.offsetLines, work.offsetLastLineBroken);
+        m_state.CodeListing().Assign(work.codeLines, work.codeLastLineBroken);
+        m_state.OffsetListing().Assign(work.offsetLines, work.offsetLastLineBroken);
         m_state.SetCurrentOffset(work.currentOffset);
         m_state.ShowCurrentOffset();
         Edit_znak->setText(work.nameField);
-        for (int cell = 0; cell < GlyphPattern::kCells; ++cell)
-            CheckBoxes[static_cast<std::size_t>(cell)]->setChecked(work.pattern.Cell(cell));
+        ShowPattern(work.pattern);
         m_state.SetLastGlyphName(work.lastGlyphName);
     });
+    // Restoring is no step: there is nothing before it to go back to.
+    History().clear();
 }
 
 void TFormZnak::RedrawPreviews()
@@ -426,6 +598,9 @@ void TFormZnak::RedrawPreviews()
     PaintSmallPreview(ImageMaly->Picture(), m_state.Pattern());
     ImageVelky->update();
     ImageMaly->update();
+    // Every change of the drawing comes here, also those that set the boxes without their signals.
+    if (m_recovery)
+        m_recovery->Changed();
 }
 
 void TFormZnak::ShowOffset(std::int32_t offset)

@@ -1,31 +1,39 @@
 #pragma once
 
+#include "edit_step.h"
 #include "editor_state.h"
+#include "message_boxes.h"
 
-#include <QFileDialog>
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QUndoStack;
 
 namespace pemra {
 
+class EditHistory;
+class ListingFileDialogs;
+class FontDialog;
 class KeyboardRoad;
 class ListingView;
 struct RecoveredWork;
 class RecoveryCopy;
 class PreviewImage;
+class RecentPairs;
 class WindowMenus;
 
 // The editor's one window. Its designed area holds the name and offset fields, the 5 x 8 grid
 // of cell check boxes, the command buttons, the two previews and the two listing views; the
 // menu bar lies above the area and the status line below it.
-class TFormZnak : public QMainWindow {
+class TFormZnak : public QMainWindow, private StepTarget {
     Q_OBJECT
 
 public:
@@ -38,9 +46,29 @@ public:
     // The designed 745 x 328 area; every control's geometry is relative to it.
     QWidget* DesignedArea() const { return m_area; }
 
+    // "Do mriežky" of the font dialog: the drawing goes into the grid through the check boxes,
+    // the name into the name field; the user then edits and generates as usual.
+    void PutInGrid(const GlyphPattern& pattern, const Text& name);
+    // "Generuj všetky": the whole run as if each glyph had been drawn, named and generated,
+    // in one call; the grid and the name field end with the last glyph. False when refused.
+    bool GenerateAll(const std::vector<NamedGlyph>& glyphs);
+
     // The state behind the window, for tests and benchmarks that fill it directly.
     EditorState& State() { return m_state; }
 
+    // Loads the pair of a code file or of its ".off" file, as "Načítaj zo súboru" does with
+    // the file chosen; a failure ends in the error box. For a pair named on the command line.
+    void OpenPair(const QString& file);
+
+    // "Naposledy otvorené".
+    RecentPairs& RecentFiles() const { return *m_recentPairs; }
+
+    // Runs change (which may change the listings, the running offset, the last glyph name, the
+    // drawing and the name field, through the normal paths) and pushes one step named text
+    // that takes back and makes again exactly that change. A change that changes nothing
+    // pushes nothing; a change that fails part way is recorded as far as it went.
+    void RecordStep(const QString& text, const std::function<void()>& change);
+    QUndoStack& History();
     // Looks for the work of editors that did not end and offers to restore it; run once the
     // window is shown.
     void OfferRecovery();
@@ -65,14 +93,32 @@ private:
     void Edit_offsetChange(const QString& text);
     void Button_do_suboruClick();
     void Button_zo_suboruClick();
+    void OpenRecentPair(const QString& codeFile);
     void ShowAbout();
+    void ShowFontDialog();
+    void Undo();
+    void Redo();
+
+    // The one way the program sets the drawing: the boxes that differ are set without their
+    // handlers, the pattern at once, and the previews redrawn once.
+    void ShowPattern(const GlyphPattern& pattern);
+    EditorSnapshot TakeSnapshot() const override;
+    void RestoreSnapshot(const EditorSnapshot& to, const EditorSnapshot& from) override;
+    // Makes the listings as they are now the state to come back to without a question.
+    void MarkSaved();
+
+    // The save command: the dialog, then the pair. True when the pair was saved.
+    bool SavePair();
+    // The whole of loading a pair: both listings, the saved state, the running offset.
+    void LoadPair(const QString& codeFile);
+    // A pair was loaded or saved: the dialogs start beside it, and it heads the recent list.
+    void PairUsed(const QString& codeFile);
+    // Asks about unsaved glyphs before something would lose them; true goes on with it.
+    bool MayDiscardGlyphs(UnsavedGlyphsOccasion occasion);
     void RestoreWork(const RecoveredWork& work);
 
     void RedrawPreviews();
     void ShowOffset(std::int32_t offset);
-    // Runs a file dialog set up as both commands want it; the chosen file, or empty.
-    QString RunFileDialog(QFileDialog* dialog, QString& lastFile);
-    QFileDialog* FileDialog(QFileDialog*& dialog, const char* name, QFileDialog::AcceptMode mode);
 
     // Runs one event handler; a failure inside it stops it and ends in the error box.
     template <typename Handler>
@@ -81,10 +127,12 @@ private:
     EditorState m_state;
     QWidget* m_area = nullptr;
     WindowMenus* m_menus = nullptr;
+    EditHistory* m_history = nullptr;
     KeyboardRoad* m_keyboard = nullptr;
     bool m_shown = false;
-    QString m_lastOpenFile;
-    QString m_lastSaveFile;
+    std::unique_ptr<ListingFileDialogs> m_fileDialogs;
+    RecentPairs* m_recentPairs = nullptr;
+    FontDialog* m_fontDialog = nullptr;  // made on first use; keeps the font last used
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -100,8 +148,6 @@ private:
     PreviewImage* ImageMaly = nullptr;
     ListingView* MemoKod = nullptr;
     ListingView* MemoOffset = nullptr;
-    QFileDialog* OpenDialog1 = nullptr;
-    QFileDialog* SaveDialog1 = nullptr;
 
     // Declared after the state it follows, so that it goes first.
     std::unique_ptr<RecoveryCopy> m_recovery;
