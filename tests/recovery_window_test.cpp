@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <QUndoStack>
 
 namespace pemra::test {
 namespace {
@@ -109,6 +110,45 @@ TEST_F(RecoveryWindowTest, EnterRestoresTheWorkThroughTheWindowAndItCountsAsUnsa
     EXPECT_FALSE(Files().contains("killed.copy"));
     const QString own = QFileInfo(window->Recovery().FilePath()).fileName();
     EXPECT_EQ(Files(), QStringList({own, own + ".lock"}));
+}
+
+TEST_F(RecoveryWindowTest, ARestoreIsNoStepAndUndoneStepsReachTheCopy)
+{
+    ClickCell(0);
+    TypeInto("Edit_znak", "X");
+    Click("Button_generuj");
+    ASSERT_TRUE(window->History().canUndo());
+    PlantCopy("killed.copy", WorkWithTwoGlyphs);
+    ModalBoxes boxes({QString::fromUtf8("Obnoviť")});
+    window->OfferRecovery();
+    ASSERT_EQ(ViewLines("MemoOffset").size(), 2);
+    EXPECT_FALSE(window->History().canUndo()) << "the history starts empty after a restore";
+    EXPECT_TRUE(window->HasUnsavedGlyphs());
+
+    // A step taken back sets the boxes without their signals; the copy follows it all the same.
+    const auto copyShows = [&](bool cellOn) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1000) {
+            QTest::qWait(20);
+            QFile file(window->Recovery().FilePath());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const RecoveryFileContent content = ReadRecoveryFile(file.readAll());
+            if (content.status == RecoveryFileContent::Status::Whole && content.work.pattern.Cell(1) == cellOn)
+                return true;
+        }
+        return false;
+    };
+    Click("Button_vycisti");
+    ASSERT_TRUE(copyShows(false));
+    // The question box had the focus; the window takes it back, and Ctrl+Z goes to the grid,
+    // not to the name field (which would take back typing).
+    QApplication::setActiveWindow(window.get());
+    CellBox(20)->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(CellBox(1)->isChecked());
+    EXPECT_TRUE(copyShows(true));
 }
 
 TEST_F(RecoveryWindowTest, DiscardingRemovesTheCopyAndChangesNothing)
