@@ -12,6 +12,7 @@
 #include "recovery_copy.h"
 #include "test_patterns.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -71,10 +72,11 @@ void Generate(TFormZnak& window, const GlyphPattern& pattern, const QString& nam
     QTest::keyClick(field, Qt::Key_Return);
 }
 
-// Presses the given key in every message box that opens, and tells what it asked.
+// Presses the given key in every message box that opens (or the button of the given text,
+// where it has one), and tells what it asked.
 class Answerer : public QObject {
 public:
-    explicit Answerer(Qt::Key key) : m_key(key)
+    explicit Answerer(Qt::Key key, QString button = {}) : m_key(key), m_button(std::move(button))
     {
         connect(&m_timer, &QTimer::timeout, this, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -82,6 +84,12 @@ public:
                 return;
             m_last = box;
             Print(QStringLiteral("asked %1 | %2").arg(box->text(), box->informativeText()));
+            for (QAbstractButton* button : box->buttons()) {
+                if (!m_button.isEmpty() && button->text() == m_button) {
+                    button->click();
+                    return;
+                }
+            }
             QTest::keyClick(box, m_key);
         });
         m_timer.start(20);
@@ -89,12 +97,15 @@ public:
 
 private:
     Qt::Key m_key;
+    QString m_button;
     QTimer m_timer;
     QPointer<QMessageBox> m_last;
 };
 
 int Work(TFormZnak& window, const char* load, const char* save)
 {
+    // Names the assembler would not take are generated all the same when the editor asks.
+    Answerer yes(Qt::Key_Escape, QString::fromUtf8("Áno"));
     window.OfferRecovery();
     LoadListings(window.State(), load);
     window.State().MarkListingsSaved();

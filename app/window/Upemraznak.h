@@ -19,15 +19,18 @@ class QUndoStack;
 
 namespace pemra {
 
+class AssemblerCheckDialog;
 class EditHistory;
 class ListingFileDialogs;
 class FontDialog;
 class KeyboardRoad;
 class ListingView;
+class NameField;
 struct RecoveredWork;
 class RecoveryCopy;
 class PreviewImage;
 class RecentPairs;
+class StatusLine;
 class WindowMenus;
 
 // The editor's one window. Its designed area holds the name and offset fields, the 5 x 8 grid
@@ -96,6 +99,9 @@ private:
     void OpenRecentPair(const QString& codeFile);
     void ShowAbout();
     void ShowFontDialog();
+    void RunAssemblerCheck();
+    // The check is there only while gpasm is on PATH; else the action says where it comes from.
+    void UpdateCheckAction();
     void Undo();
     void Redo();
 
@@ -127,6 +133,9 @@ private:
     EditorState m_state;
     QWidget* m_area = nullptr;
     WindowMenus* m_menus = nullptr;
+    NameField* m_nameField = nullptr;
+    StatusLine* m_statusLine = nullptr;
+    AssemblerCheckDialog* m_checkDialog = nullptr;
     EditHistory* m_history = nullptr;
     KeyboardRoad* m_keyboard = nullptr;
     bool m_shown = false;

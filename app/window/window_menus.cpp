@@ -45,6 +45,7 @@ const CommandEntry kCommands[] = {
     {Command::Undo, MenuId::Edit, "&Späť", {}, false, "Ctrl+Z"},
     {Command::Redo, MenuId::Edit, "&Znova", {}, false, "Ctrl+Shift+Z; Ctrl+Y"},
     {Command::ClearGrid, MenuId::Edit, "&Vyčisti pole", {}, true},
+    {Command::CheckAssembler, MenuId::Tools, "&Skontroluj v assembleri", {}, false, "F7"},
     {Command::About, MenuId::Help, "&O programe", {}},
 };
 

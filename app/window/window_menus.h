@@ -25,6 +25,7 @@ enum class Command {
     Redo,
     ClearGrid,
     Font,
+    CheckAssembler,
     About,
 };
 
