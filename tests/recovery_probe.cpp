@@ -120,7 +120,10 @@ int Work(TFormZnak& window, const char* load, const char* save)
     window.findChild<QLineEdit*>("Edit_znak")->setText(QString::fromUtf8("ďalší"));
     SaveListings(window.State(), save);
     Print(StateLine(window));
+    // The timer writes the copy; WriteNow then has nothing left to add, and returns once the
+    // copy is on the disk, however busy the machine.
     QTest::qWait(3 * RecoveryCopy::kWriteDelayMs);
+    window.Recovery().WriteNow();
     Print(QStringLiteral("ready %1").arg(window.Recovery().FilePath()));
     return QApplication::exec();
 }

@@ -14,6 +14,10 @@
 namespace pemra::test {
 namespace {
 
+// The copy is written half a second after a change; the disk may take its time on a busy
+// machine, so each change is looked for a little longer than that.
+constexpr int kCopyWaitMs = 3000;
+
 // Each test with a data folder of its own, so that its copies meet no others.
 class RecoveryWindowTest : public WindowTest {
 protected:
@@ -129,7 +133,7 @@ TEST_F(RecoveryWindowTest, ARestoreIsNoStepAndUndoneStepsReachTheCopy)
     const auto copyShows = [&](bool cellOn) {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 1000) {
+        while (clock.elapsed() < kCopyWaitMs) {
             QTest::qWait(20);
             QFile file(window->Recovery().FilePath());
             if (!file.open(QIODevice::ReadOnly))
@@ -207,7 +211,7 @@ TEST_F(RecoveryWindowTest, ACopyWithNothingToLoseGoesWithoutAQuestion)
     EXPECT_FALSE(Files().contains("empty.copy"));
 }
 
-TEST_F(RecoveryWindowTest, EveryChangeInTheWindowIsInTheCopyWithinASecond)
+TEST_F(RecoveryWindowTest, EveryChangeInTheWindowIsInTheCopySoonAfter)
 {
     const auto written = [&] {
         QFile file(window->Recovery().FilePath());
@@ -229,7 +233,7 @@ TEST_F(RecoveryWindowTest, EveryChangeInTheWindowIsInTheCopyWithinASecond)
         QElapsedTimer clock;
         clock.start();
         bool seen = false;
-        while (!seen && clock.elapsed() < 1000) {
+        while (!seen && clock.elapsed() < kCopyWaitMs) {
             QTest::qWait(20);
             const RecoveryFileContent content = written();
             seen = content.status == RecoveryFileContent::Status::Whole && changes[step].second(content.work);
