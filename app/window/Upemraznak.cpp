@@ -109,7 +109,12 @@ TFormZnak::TFormZnak(QWidget* parent)
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
 }
 
-TFormZnak::~TFormZnak() = default;
+TFormZnak::~TFormZnak()
+{
+    // The views and tool windows follow the listings of m_state, which goes before the base
+    // class would delete them: they go first.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 void TFormZnak::CreateControls()
 {
