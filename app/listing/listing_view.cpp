@@ -2,6 +2,10 @@
 
 #include "cp1250.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -87,6 +91,90 @@ void ListingView::LinesReplaced()
         text += ShownLine(m_listing.Get(i));
     }
     setPlainText(text);
+}
+
+void ListingView::LinesChanged(std::size_t first, std::size_t count)
+{
+    const QTextBlock firstBlock = document()->findBlockByNumber(static_cast<int>(first));
+    const QTextBlock lastBlock = document()->findBlockByNumber(static_cast<int>(first + count - 1));
+    if (!firstBlock.isValid() || !lastBlock.isValid()) {
+        LinesReplaced();
+        return;
+    }
+    QString text;
+    for (std::size_t i = first; i < first + count; ++i) {
+        if (i > first)
+            text += QChar::LineFeed;
+        text += ShownLine(m_listing.Get(i));
+    }
+    QTextCursor cursor(document());
+    cursor.setPosition(firstBlock.position());
+    cursor.setPosition(lastBlock.position() + lastBlock.length() - 1, QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+}
+
+void ListingView::SelectLines(std::size_t first, std::size_t count)
+{
+    if (count == 0 || first >= static_cast<std::size_t>(document()->blockCount()))
+        return;
+    const QTextBlock firstBlock = document()->findBlockByNumber(static_cast<int>(first));
+    QTextBlock lastBlock = document()->findBlockByNumber(static_cast<int>(first + count - 1));
+    if (!lastBlock.isValid())
+        lastBlock = document()->lastBlock();
+    // The end first, then the start, so that the start shows when the lines are more than fit.
+    QTextCursor cursor(document());
+    cursor.setPosition(lastBlock.position() + lastBlock.length() - 1);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    cursor.setPosition(firstBlock.position(), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void ListingView::AddContextAction(QAction* action)
+{
+    m_contextActions.push_back(action);
+}
+
+std::size_t ListingView::CurrentLine() const
+{
+    return static_cast<std::size_t>(textCursor().blockNumber());
+}
+
+void ListingView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton || m_listing.Empty())
+        return;
+    // Below the last line there is no line to take.
+    const QTextBlock block = cursorForPosition(event->position().toPoint()).block();
+    const QRectF shown = blockBoundingGeometry(block).translated(contentOffset());
+    if (event->position().y() >= shown.bottom())
+        return;
+    emit LineActivated(static_cast<std::size_t>(block.blockNumber()));
+}
+
+void ListingView::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!m_listing.Empty())
+            emit LineActivated(CurrentLine());
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void ListingView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu(event->pos());
+    if (!m_contextActions.empty())
+        menu->addSeparator();
+    for (QAction* action : m_contextActions)
+        menu->addAction(action);
+    menu->exec(event->globalPos());
+    delete menu;
 }
 
 }  // namespace pemra

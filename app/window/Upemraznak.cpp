@@ -95,6 +95,7 @@ TFormZnak::TFormZnak(QWidget* parent)
         [](const Text& text) { ShowNotice(DecodeCp1250(text)); },
     });
 
+    m_codeGlyphs = std::make_unique<GlyphReader>(m_state.CodeListing());
     CreateControls();
     CreateMenus();
     ConnectHandlers();
@@ -190,6 +191,7 @@ void TFormZnak::ConnectHandlers()
     // Ends through closing the window, so the unsaved-work question comes as on closing.
     connect(m_menus->Action(Command::Quit), &QAction::triggered, this, &QWidget::close);
     connect(m_menus->Action(Command::About), &QAction::triggered, this, &TFormZnak::ShowAbout);
+    ConnectGlyphCommands();
 }
 
 void TFormZnak::SetFocusOrder()
@@ -217,6 +219,11 @@ void TFormZnak::RunHandler(Handler&& handler)
     } catch (const std::exception& error) {
         ShowErrorBox(QString::fromLocal8Bit(error.what()));
     }
+}
+
+void TFormZnak::RunCommand(const std::function<void()>& handler)
+{
+    RunHandler(handler);
 }
 
 void TFormZnak::showEvent(QShowEvent* event)

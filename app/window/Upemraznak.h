@@ -1,11 +1,15 @@
 #pragma once
 
 #include "editor_state.h"
+#include "glyph_blocks.h"
 
 #include <QFileDialog>
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
+#include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -15,6 +19,7 @@ class QPushButton;
 namespace pemra {
 
 class ListingView;
+class OverviewWindow;
 class PreviewImage;
 class WindowMenus;
 
@@ -37,6 +42,13 @@ public:
     // The state behind the window, for tests and benchmarks that fill it directly.
     EditorState& State() { return m_state; }
 
+    // The glyph blocks of the code listing, read back as it changes.
+    const GlyphReader& CodeGlyphs() const { return *m_codeGlyphs; }
+    // The glyph being corrected, while there is one.
+    const std::optional<GlyphPick>& PickedGlyph() const { return m_pick; }
+    // The tool window "Prehľad znakov", made on first use.
+    OverviewWindow* Overview();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -57,6 +69,18 @@ private:
     void Button_zo_suboruClick();
     void ShowAbout();
 
+    // Glyphs read back from the listing (glyph_commands.cpp).
+    void ConnectGlyphCommands();
+    void MemoKodLineActivated(std::size_t line);
+    void MemoOffsetLineActivated(std::size_t line);
+    // Puts the glyph of that part into the grid and its name into Edit_znak: one step.
+    void PickUpGlyph(std::size_t part);
+    // "Nahraď znak": the picked-up block takes the drawing: one step.
+    void Nahrad_znakTriggered();
+    void Prehlad_znakovToggled(bool shown);
+    void SetDrawing(const GlyphPattern& pattern);
+    void ShowPick();
+
     void RedrawPreviews();
     void ShowOffset(std::int32_t offset);
     // Runs a file dialog set up as both commands want it; the chosen file, or empty.
@@ -66,8 +90,13 @@ private:
     // Runs one event handler; a failure inside it stops it and ends in the error box.
     template <typename Handler>
     void RunHandler(Handler&& handler);
+    // The same, for handlers in the window's other source files.
+    void RunCommand(const std::function<void()>& handler);
 
     EditorState m_state;
+    std::unique_ptr<GlyphReader> m_codeGlyphs;
+    std::optional<GlyphPick> m_pick;
+    OverviewWindow* m_overview = nullptr;
     QWidget* m_area = nullptr;
     WindowMenus* m_menus = nullptr;
     bool m_shown = false;

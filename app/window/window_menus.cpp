@@ -31,12 +31,15 @@ struct CommandEntry {
     const char* text;  // UTF-8, with the "&" of its key
     std::initializer_list<QKeySequence::StandardKey> standardKeys;
     bool separatorBefore = false;
+    const char* keys = nullptr;  // a key sequence that is not a standard key, such as "F2"
 };
 
 const CommandEntry kCommands[] = {
     {Command::Load, MenuId::File, "&Načítaj…", {QKeySequence::Open}},
     {Command::Save, MenuId::File, "&Ulož…", {QKeySequence::Save}},
     {Command::Quit, MenuId::File, "&Koniec", {QKeySequence::Quit}, true},
+    {Command::ReplaceGlyph, MenuId::Edit, "&Nahraď znak", {}, false, "Ctrl+R"},
+    {Command::Overview, MenuId::View, "&Prehľad znakov", {}, false, "F2"},
     {Command::About, MenuId::Help, "&O programe", {}},
 };
 
@@ -60,6 +63,8 @@ WindowMenus::WindowMenus(QMainWindow* window)
         QList<QKeySequence> keys;
         for (QKeySequence::StandardKey key : entry.standardKeys)
             keys += QKeySequence::keyBindings(key);
+        if (entry.keys)
+            keys += QKeySequence(QString::fromLatin1(entry.keys), QKeySequence::PortableText);
         action->setShortcuts(keys);
         m_actions[static_cast<std::size_t>(entry.command)] = action;
     }

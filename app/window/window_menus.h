@@ -20,6 +20,8 @@ enum class Command {
     Load,
     Save,
     Quit,
+    ReplaceGlyph,
+    Overview,
     About,
 };
 
