@@ -124,6 +124,8 @@ struct GlyphPick {
     Text name;
     std::int32_t offset = 0;
     std::uint64_t generation = 0;  // the reader's, when it was picked up
+
+    friend bool operator==(const GlyphPick&, const GlyphPick&) = default;
 };
 
 // The pick of the glyph part at index; nothing for a run of lines that are not a glyph.

@@ -28,10 +28,17 @@ GlyphCellDelegate::GlyphCellDelegate(const GlyphListModel& model, QObject* paren
 QSize GlyphCellDelegate::CellSize(const QFont& font) const
 {
     const QFontMetrics metrics(font);
-    // Room for a name of about six characters under even the smallest picture.
-    const int width = std::max(GlyphPattern::kColumns * m_scale + 2, metrics.horizontalAdvance(QStringLiteral("MMMMMM")));
+    // Room for a name of about seven characters under even the smallest picture.
+    const int width = std::max(GlyphPattern::kColumns * m_scale + 2, metrics.horizontalAdvance(QStringLiteral("MMMMMMM")));
     const int height = GlyphPattern::kRows * m_scale + 2 + kTextGap + 2 * metrics.height();
     return {width + 2 * kPadding, height + 2 * kPadding};
+}
+
+QRect GlyphCellDelegate::PictureRect(const QRect& cell) const
+{
+    const QRect inside = cell.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    const QSize size(GlyphPattern::kColumns * m_scale, GlyphPattern::kRows * m_scale);
+    return {QPoint(inside.left() + (inside.width() - size.width()) / 2, inside.top() + 1), size};
 }
 
 QSize GlyphCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
@@ -54,9 +61,8 @@ void GlyphCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
     const QRect cell = option.rect.adjusted(kPadding, kPadding, -kPadding, -kPadding);
-    const QSize pictureSize(GlyphPattern::kColumns * m_scale, GlyphPattern::kRows * m_scale);
-    const QPoint pictureAt(cell.left() + (cell.width() - pictureSize.width()) / 2, cell.top() + 1);
-    const QRect picture(pictureAt, pictureSize);
+    const QRect picture = PictureRect(option.rect);
+    const QPoint pictureAt = picture.topLeft();
     const QRect frame = picture.adjusted(-1, -1, 0, 0);  // a one-pixel frame just outside
 
     const bool selected = option.state & QStyle::State_Selected;
@@ -80,7 +86,7 @@ void GlyphCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->setPen(kGapColour);
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(frame);
-        name = QString::fromUtf8("nie je znak");
+        name = QString::fromUtf8("iné riadky");
         detail = LineCountText(part->lineCount);
     }
 

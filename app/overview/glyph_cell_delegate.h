@@ -16,6 +16,8 @@ public:
     void SetScale(int scale) { m_scale = scale; }
     int Scale() const { return m_scale; }
     QSize CellSize(const QFont& font) const;
+    // Where in a cell the glyph's picture lies.
+    QRect PictureRect(const QRect& cell) const;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
