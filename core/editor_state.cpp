@@ -33,6 +33,12 @@ void EditorState::SetCell(int index, bool on)
     RedrawPreviews();
 }
 
+void EditorState::SetPattern(const GlyphPattern& pattern)
+{
+    m_pattern = pattern;
+    RedrawPreviews();
+}
+
 void EditorState::GenerateGlyph(std::string_view name)
 {
     if (name.empty()) {

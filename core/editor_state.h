@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace pemra {
 
@@ -41,6 +42,8 @@ public:
 
     void ResetEditor();
     void SetCell(int index, bool on);
+    // Sets every cell at once and redraws once.
+    void SetPattern(const GlyphPattern& pattern);
     void GenerateGlyph(std::string_view name);
     void DeleteLastGlyph();
     // Throws ConversionError for a text that is not a whole number, changing nothing.
@@ -51,6 +54,7 @@ public:
     void SetCurrentOffset(std::int32_t offset) { m_currentOffset = offset; }
     void ShowCurrentOffset();
     const Text& LastGlyphName() const { return m_lastGlyphName; }
+    void SetLastGlyphName(Text name) { m_lastGlyphName = std::move(name); }
 
     // Both listings advance it with every change.
     std::uint64_t ListingsRevision() const { return m_codeListing.Revision() + m_offsetListing.Revision(); }

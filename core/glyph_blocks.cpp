@@ -194,6 +194,11 @@ void GlyphReader::LinesChanged(std::size_t first, std::size_t count)
     Reread(first, first + count, 0, Tell::Observers);
 }
 
+void GlyphReader::LinesInserted(std::size_t first, std::size_t count)
+{
+    Reread(first, first + count, static_cast<std::ptrdiff_t>(count), Tell::Observers);
+}
+
 void GlyphReader::LinesReplaced()
 {
     m_parts.clear();

@@ -98,6 +98,7 @@ private:
     void LineRemoved(std::size_t index) override;
     void LinesReplaced() override;
     void LinesChanged(std::size_t first, std::size_t count) override;
+    void LinesInserted(std::size_t first, std::size_t count) override;
 
     // Reads again after lines dirtyBegin .. dirtyEnd - 1 (numbered as now) changed; the lines
     // after them were shift lines further down before the change.

@@ -20,6 +20,8 @@ public:
     // Bit r of the byte is row r of the column: the top row is bit 0, the bottom row bit 7.
     std::uint8_t ColumnByte(int column) const;
 
+    bool operator==(const GlyphPattern&) const = default;
+
 private:
     std::array<std::uint8_t, kCells> m_cells{};
 };

@@ -50,6 +50,7 @@ std::size_t CountLines(std::string_view text)
 
 void LineList::Clear()
 {
+    Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
     m_lines.clear();
     m_lastLineBroken = true;
     m_foreignBreaks.clear();
@@ -66,6 +67,7 @@ void LineList::RemoveAt(std::size_t index)
 {
     if (index >= m_lines.size())
         return;
+    Changing([index](LineListObserver& observer) { observer.LineRemoving(index); });
     m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(index));
     // The lines after it move up by one.
     auto later = std::lower_bound(m_foreignBreaks.begin(), m_foreignBreaks.end(), index);
@@ -82,9 +84,11 @@ void LineList::ReplaceLines(std::size_t first, std::vector<Text> lines)
         throw std::out_of_range("LineList::ReplaceLines: the lines are not all in the list");
     if (lines.empty())
         return;
-    for (std::size_t i = 0; i < lines.size(); ++i)
+    const std::size_t count = lines.size();
+    Changing([first, count](LineListObserver& observer) { observer.LinesChanging(first, count); });
+    for (std::size_t i = 0; i < count; ++i)
         m_lines[first + i] = std::move(lines[i]);
-    Changed([first, count = lines.size()](LineListObserver& observer) { observer.LinesChanged(first, count); });
+    Changed([first, count](LineListObserver& observer) { observer.LinesChanged(first, count); });
 }
 
 bool LineList::HasForeignBreak(std::size_t index) const
@@ -92,8 +96,32 @@ bool LineList::HasForeignBreak(std::size_t index) const
     return std::binary_search(m_foreignBreaks.begin(), m_foreignBreaks.end(), index);
 }
 
+void LineList::Insert(std::size_t index, Text line)
+{
+    if (index >= m_lines.size()) {
+        Append(std::move(line));
+        return;
+    }
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(index), std::move(line));
+    // The lines from index on move down by one.
+    for (auto later = std::lower_bound(m_foreignBreaks.begin(), m_foreignBreaks.end(), index);
+         later != m_foreignBreaks.end(); ++later)
+        ++*later;
+    Changed([index](LineListObserver& observer) { observer.LinesInserted(index, 1); });
+}
+
+void LineList::Assign(std::vector<Text> lines, bool lastLineBroken)
+{
+    Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
+    m_lines = std::move(lines);
+    m_lastLineBroken = lastLineBroken;
+    m_foreignBreaks.clear();
+    Changed([](LineListObserver& observer) { observer.LinesReplaced(); });
+}
+
 void LineList::SetText(std::string_view text)
 {
+    Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
     m_foreignBreaks.clear();
     m_lines = Split(text, &m_foreignBreaks);
     const char last = text.empty() ? '\n' : text.back();

@@ -19,14 +19,16 @@ public:
     virtual void LinesAppended(std::size_t first) = 0;
     virtual void LineRemoved(std::size_t index) = 0;
     virtual void LinesReplaced() = 0;
+    // Lines first .. first + count - 1 were inserted before the lines that followed them.
+    virtual void LinesInserted(std::size_t /*first*/, std::size_t /*count*/) { LinesReplaced(); }
     // Lines first .. first + count - 1 were rewritten in place; the count of lines is unchanged.
     // An observer that cannot do better treats it as a whole replacement.
-    virtual void LinesChanged(std::size_t first, std::size_t count)
-    {
-        static_cast<void>(first);
-        static_cast<void>(count);
-        LinesReplaced();
-    }
+    virtual void LinesChanged(std::size_t /*first*/, std::size_t /*count*/) { LinesReplaced(); }
+
+    // Told before a change, while the list still holds what the change takes away.
+    virtual void LineRemoving(std::size_t /*index*/) {}
+    virtual void LinesReplacing() {}
+    virtual void LinesChanging(std::size_t /*first*/, std::size_t /*count*/) {}
 };
 
 // An ordered list of 8-bit text lines; the code listing and the offset listing are two of them.
@@ -46,6 +48,10 @@ public:
     // Rewrites lines first .. first + lines.size() - 1 in place, as one change; the lines keep
     // their breaks. Throws std::out_of_range when they are not all in the list.
     void ReplaceLines(std::size_t first, std::vector<Text> lines);
+    // Inserts a line before line index; at Count() it appends.
+    void Insert(std::size_t index, Text line);
+    // Replaces every line, with the ending of the last line given as it is.
+    void Assign(std::vector<Text> lines, bool lastLineBroken);
     std::size_t Count() const { return m_lines.size(); }
     const Text& Get(std::size_t index) const { return m_lines.at(index); }
     bool Empty() const { return m_lines.empty(); }
@@ -66,6 +72,8 @@ public:
 
 private:
     template <typename Notify>
+    void Changing(Notify&& notify);
+    template <typename Notify>
     void Changed(Notify&& notify);
 
     std::vector<Text> m_lines;
@@ -75,6 +83,13 @@ private:
     std::uint64_t m_revision = 0;
     std::vector<LineListObserver*> m_observers;
 };
+
+template <typename Notify>
+void LineList::Changing(Notify&& notify)
+{
+    for (LineListObserver* observer : m_observers)
+        notify(*observer);
+}
 
 template <typename Notify>
 void LineList::Changed(Notify&& notify)

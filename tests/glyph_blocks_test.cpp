@@ -260,12 +260,16 @@ TEST(GlyphBlocksTest, FollowingEveryChangeGivesWhatReadingAnewGives)
             what = "append other lines";
             const Lines others = {" ", "; note", " ;znak X   offset = 0", "        RETLW 0x00  ;0  0000 0000"};
             listing.Append(others[random() % others.size()]);
-        } else if (kind < 70 && !listing.Empty()) {
+        } else if (kind < 62 && !listing.Empty()) {
             what = "remove the last line";
             listing.RemoveAt(listing.Count() - 1);
-        } else if (kind < 80 && !listing.Empty()) {
+        } else if (kind < 72 && !listing.Empty()) {
             what = "remove a line";
             listing.RemoveAt(random() % listing.Count());
+        } else if (kind < 80) {
+            what = "insert a line";
+            const Lines source = CodeLinesOf(RandomPattern(random), "I", 0);
+            listing.Insert(random() % (listing.Count() + 1), source[random() % 7]);
         } else if (kind < 97 && !listing.Empty()) {
             what = "rewrite lines in place";
             const std::size_t first = random() % listing.Count();

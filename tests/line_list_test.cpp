@@ -195,5 +195,34 @@ TEST(LineListTest, EveryObserverHearsOfEveryChangeAndTheRevisionFollows)
     EXPECT_EQ(revisions, (std::vector<std::uint64_t>{0, 1, 2, 2, 3, 4, 4, 5}));
 }
 
+// Also hears what a change is about to take away, while the list still holds it.
+struct ForewarnedObserver : RecordingObserver {
+    explicit ForewarnedObserver(const LineList& list) : list(list) {}
+    void LineRemoving(std::size_t index) override { events.push_back("removing " + list.Get(index)); }
+    void LinesReplacing() override { events.push_back("replacing " + std::to_string(list.Count())); }
+    void LinesInserted(std::size_t first, std::size_t count) override
+    {
+        events.push_back("insert " + std::to_string(count) + " at " + std::to_string(first));
+    }
+    const LineList& list;
+};
+
+TEST(LineListTest, ObserversHearBeforehandWhatAChangeTakesAway)
+{
+    LineList list;
+    ForewarnedObserver observer(list);
+    list.AddObserver(&observer);
+    list.AppendAll(Lines{"a", "b"});
+    list.Insert(1, "x");
+    list.Insert(3, "z");  // at the end: an append
+    list.RemoveAt(1);
+    list.Assign(Lines{"p", "q"}, false);
+    EXPECT_EQ(list.GetText(), "p\r\nq");
+    list.SetText("r\n");
+    list.Clear();
+    EXPECT_EQ(observer.events, (Lines{"append from 0", "insert 1 at 1", "append from 3", "removing x", "remove 1",
+                                      "replacing 3", "replace", "replacing 2", "replace", "replacing 1", "replace"}));
+}
+
 }  // namespace
 }  // namespace pemra

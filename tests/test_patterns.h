@@ -3,6 +3,21 @@
 #include "glyph_pattern.h"
 
 #include <initializer_list>
+#include <ostream>
+
+namespace pemra {
+
+// Failure messages show a pattern as its eight rows.
+inline void PrintTo(const GlyphPattern& pattern, std::ostream* os)
+{
+    for (int row = 0; row < GlyphPattern::kRows; ++row) {
+        *os << (row == 0 ? "" : "|");
+        for (int column = 0; column < GlyphPattern::kColumns; ++column)
+            *os << (pattern.Cell(column * GlyphPattern::kRows + row) ? '#' : '.');
+    }
+}
+
+}  // namespace pemra
 
 namespace pemra::test {
 

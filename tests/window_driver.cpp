@@ -1,5 +1,7 @@
 #include "window_driver.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -80,6 +82,44 @@ const QImage& WindowTest::LargePreview() const
 const QImage& WindowTest::SmallPreview() const
 {
     return Find<PreviewImage>("ImageMaly")->Picture().Image();
+}
+
+QAction* WindowTest::MenuAction(const QString& textStart) const
+{
+    for (QAction* menu : window->menuBar()->actions()) {
+        for (QAction* action : menu->menu()->actions()) {
+            if (!action->isSeparator() && action->text().remove(QLatin1Char('&')).startsWith(textStart))
+                return action;
+        }
+    }
+    ADD_FAILURE() << "no menu command " << textStart.toStdString();
+    return nullptr;
+}
+
+void WindowTest::Trigger(const QString& textStart)
+{
+    if (QAction* action = MenuAction(textStart))
+        action->trigger();
+}
+
+GlyphPattern WindowTest::BoxesPattern() const
+{
+    GlyphPattern pattern;
+    for (int cell = 0; cell < GlyphPattern::kCells; ++cell)
+        pattern.SetCell(cell, CellBox(cell)->isChecked());
+    return pattern;
+}
+
+void WindowTest::ExpectDrawing(const GlyphPattern& pattern, const std::string& where) const
+{
+    EXPECT_EQ(BoxesPattern(), pattern) << where << ": the boxes";
+    EXPECT_EQ(window->State().Pattern(), pattern) << where << ": the pattern";
+    PreviewPicture large(LargePreview().size());
+    PaintLargePreview(large, pattern);
+    EXPECT_EQ(LargePreview(), large.Image()) << where << ": the large preview";
+    PreviewPicture small(SmallPreview().size());
+    PaintSmallPreview(small, pattern);
+    EXPECT_EQ(SmallPreview(), small.Image()) << where << ": the small preview";
 }
 
 }  // namespace pemra::test

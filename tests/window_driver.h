@@ -4,6 +4,7 @@
 #include "glyph_pattern.h"
 #include "glyph_previews.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -56,6 +57,12 @@ protected:
     QString OffsetField() const;
     const QImage& LargePreview() const;
     const QImage& SmallPreview() const;
+    // The menu bar's command whose text (without "&") starts with the given text.
+    QAction* MenuAction(const QString& textStart) const;
+    void Trigger(const QString& textStart);
+    // The boxes, the pattern and both previews all show the given drawing.
+    void ExpectDrawing(const GlyphPattern& pattern, const std::string& where) const;
+    GlyphPattern BoxesPattern() const;
 
     std::unique_ptr<TFormZnak> window;
 };

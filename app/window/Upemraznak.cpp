@@ -1,6 +1,7 @@
 #include "Upemraznak.h"
 
 #include "cp1250.h"
+#include "edit_history.h"
 #include "glyph_previews.h"
 #include "listing_files.h"
 #include "listing_view.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 
@@ -97,6 +99,7 @@ TFormZnak::TFormZnak(QWidget* parent)
 
     m_codeGlyphs = std::make_unique<GlyphReader>(m_state.CodeListing());
     CreateControls();
+    m_history = new EditHistory(m_state, *this, this);
     CreateMenus();
     ConnectHandlers();
     SetFocusOrder();
@@ -112,8 +115,9 @@ TFormZnak::TFormZnak(QWidget* parent)
 
 TFormZnak::~TFormZnak()
 {
-    // The views and tool windows follow the listings of m_state, which goes before the base
-    // class would delete them: they go first.
+    // The history, the views and the tool windows follow the listings of m_state, which goes
+    // before the base class would delete them: they go first.
+    delete m_history;
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
@@ -191,6 +195,23 @@ void TFormZnak::ConnectHandlers()
     // Ends through closing the window, so the unsaved-work question comes as on closing.
     connect(m_menus->Action(Command::Quit), &QAction::triggered, this, &QWidget::close);
     connect(m_menus->Action(Command::About), &QAction::triggered, this, &TFormZnak::ShowAbout);
+
+    QAction* undo = m_menus->Action(Command::Undo);
+    QAction* redo = m_menus->Action(Command::Redo);
+    connect(undo, &QAction::triggered, this, &TFormZnak::Undo);
+    connect(redo, &QAction::triggered, this, &TFormZnak::Redo);
+    QUndoStack& history = History();
+    const QString undoVerb = undo->text();
+    const QString redoVerb = redo->text();
+    undo->setEnabled(false);
+    redo->setEnabled(false);
+    connect(&history, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(&history, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    connect(&history, &QUndoStack::undoTextChanged, undo,
+            [undo, undoVerb](const QString& step) { undo->setText(StepCommandText(undoVerb, step)); });
+    connect(&history, &QUndoStack::redoTextChanged, redo,
+            [redo, redoVerb](const QString& step) { redo->setText(StepCommandText(redoVerb, step)); });
+    connect(m_menus->Action(Command::ClearGrid), &QAction::triggered, Button_vycisti, &QPushButton::click);
     ConnectGlyphCommands();
 }
 
@@ -248,13 +269,16 @@ void TFormZnak::FormShow()
 {
     RunHandler([this] {
         m_state.ResetEditor();
-        m_state.MarkListingsSaved();
+        MarkSaved();
     });
 }
 
 void TFormZnak::CheckBoxClick(int number, bool checked)
 {
-    RunHandler([&] { m_state.SetCell(number - 1, checked); });
+    RunHandler([&] {
+        RecordStep(QString::fromUtf8(checked ? "Zapni bod" : "Vypni bod"),
+                   [&] { m_state.SetCell(number - 1, checked); });
+    });
 }
 
 void TFormZnak::Button_generujClick()
@@ -265,20 +289,23 @@ void TFormZnak::Button_generujClick()
             ShowNotice(QString::fromUtf8(kUnencodableName));
             return;
         }
-        m_state.GenerateGlyph(*name);
+        RecordStep("Generuj " + Edit_znak->text(), [&] { m_state.GenerateGlyph(*name); });
     });
 }
 
 void TFormZnak::Button_zmazClick()
 {
-    RunHandler([this] { m_state.DeleteLastGlyph(); });
+    RunHandler([this] { RecordStep(QString::fromUtf8("Zmaž"), [this] { m_state.DeleteLastGlyph(); }); });
 }
 
 void TFormZnak::Button_vycistiClick()
 {
     RunHandler([this] {
-        for (QCheckBox* box : CheckBoxes)
-            box->setChecked(false);
+        // Each box that changes runs its own handler; together they make one step.
+        RecordStep(QString::fromUtf8("Vyčisti pole"), [this] {
+            for (QCheckBox* box : CheckBoxes)
+                box->setChecked(false);
+        });
     });
 }
 
@@ -318,7 +345,7 @@ void TFormZnak::Button_do_suboruClick()
         if (file.isEmpty())
             return;
         SaveListings(m_state, ToPath(file));
-        m_state.MarkListingsSaved();
+        MarkSaved();
     });
 }
 
@@ -329,15 +356,92 @@ void TFormZnak::Button_zo_suboruClick()
             RunFileDialog(FileDialog(OpenDialog1, "OpenDialog1", QFileDialog::AcceptOpen), m_lastOpenFile);
         if (file.isEmpty())
             return;
-        LoadListings(m_state, ToPath(file));
-        m_state.MarkListingsSaved();
-        RestoreRunningOffset(m_state);
+        // The loaded pair is the state to come back to, also when its offset does not convert.
+        bool loaded = false;
+        try {
+            RecordStep(QString::fromUtf8("Načítaj ") + QFileInfo(file).fileName(), [&] {
+                LoadListings(m_state, ToPath(file));
+                loaded = true;
+                RestoreRunningOffset(m_state);
+            });
+        } catch (...) {
+            if (loaded)
+                MarkSaved();
+            throw;
+        }
+        MarkSaved();
     });
 }
 
 void TFormZnak::ShowAbout()
 {
     ShowAboutBox(this);
+}
+
+void TFormZnak::RecordStep(const QString& text, const std::function<void()>& change)
+{
+    m_history->Begin();
+    try {
+        change();
+    } catch (...) {
+        m_history->End(text);
+        throw;
+    }
+    m_history->End(text);
+}
+
+QUndoStack& TFormZnak::History()
+{
+    return m_history->Stack();
+}
+
+void TFormZnak::Undo()
+{
+    RunHandler([this] { m_history->Undo(); });
+}
+
+void TFormZnak::Redo()
+{
+    RunHandler([this] { m_history->Redo(); });
+}
+
+void TFormZnak::MarkSaved()
+{
+    m_history->MarkSaved();
+}
+
+void TFormZnak::ShowPattern(const GlyphPattern& pattern)
+{
+    for (int cell = 0; cell < GlyphPattern::kCells; ++cell) {
+        QCheckBox* box = CheckBoxes[static_cast<std::size_t>(cell)];
+        if (box->isChecked() != pattern.Cell(cell)) {
+            // The pattern is set below in one go; the box's own handler would redraw per box.
+            const QSignalBlocker blocker(box);
+            box->setChecked(pattern.Cell(cell));
+        }
+    }
+    if (!(pattern == m_state.Pattern()))
+        m_state.SetPattern(pattern);
+}
+
+EditorSnapshot TFormZnak::TakeSnapshot() const
+{
+    return {m_state.Pattern(), m_state.CurrentOffset(), m_state.LastGlyphName(), Edit_znak->text()};
+}
+
+void TFormZnak::RestoreSnapshot(const EditorSnapshot& to, const EditorSnapshot& from)
+{
+    if (!(to.pattern == from.pattern))
+        ShowPattern(to.pattern);
+    if (to.lastGlyphName != from.lastGlyphName)
+        m_state.SetLastGlyphName(to.lastGlyphName);
+    if (to.name != from.name)
+        Edit_znak->setText(to.name);
+    if (to.offset != from.offset) {
+        // Through the offset field, as Generuj and Zmaž write it.
+        m_state.SetCurrentOffset(to.offset);
+        m_state.ShowCurrentOffset();
+    }
 }
 
 void TFormZnak::RedrawPreviews()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit_step.h"
 #include "editor_state.h"
 #include "glyph_blocks.h"
 
@@ -15,9 +16,11 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QUndoStack;
 
 namespace pemra {
 
+class EditHistory;
 class ListingView;
 class OverviewWindow;
 class PreviewImage;
@@ -26,7 +29,7 @@ class WindowMenus;
 // The editor's one window. Its designed area holds the name and offset fields, the 5 x 8 grid
 // of cell check boxes, the command buttons, the two previews and the two listing views; the
 // menu bar lies above the area and the status line below it.
-class TFormZnak : public QMainWindow {
+class TFormZnak : public QMainWindow, private StepTarget {
     Q_OBJECT
 
 public:
@@ -41,6 +44,13 @@ public:
 
     // The state behind the window, for tests and benchmarks that fill it directly.
     EditorState& State() { return m_state; }
+
+    // Runs change (which may change the listings, the running offset, the last glyph name, the
+    // drawing and the name field, through the normal paths) and pushes one step named text
+    // that takes back and makes again exactly that change. A change that changes nothing
+    // pushes nothing; a change that fails part way is recorded as far as it went.
+    void RecordStep(const QString& text, const std::function<void()>& change);
+    QUndoStack& History();
 
     // The glyph blocks of the code listing, read back as it changes.
     const GlyphReader& CodeGlyphs() const { return *m_codeGlyphs; }
@@ -68,6 +78,16 @@ private:
     void Button_do_suboruClick();
     void Button_zo_suboruClick();
     void ShowAbout();
+    void Undo();
+    void Redo();
+
+    // The one way the program sets the drawing: the boxes that differ are set without their
+    // handlers, the pattern at once, and the previews redrawn once.
+    void ShowPattern(const GlyphPattern& pattern);
+    EditorSnapshot TakeSnapshot() const override;
+    void RestoreSnapshot(const EditorSnapshot& to, const EditorSnapshot& from) override;
+    // Makes the listings as they are now the state to come back to without a question.
+    void MarkSaved();
 
     // Glyphs read back from the listing (glyph_commands.cpp).
     void ConnectGlyphCommands();
@@ -78,7 +98,6 @@ private:
     // "Nahraď znak": the picked-up block takes the drawing: one step.
     void Nahrad_znakTriggered();
     void Prehlad_znakovToggled(bool shown);
-    void SetDrawing(const GlyphPattern& pattern);
     void ShowPick();
 
     void RedrawPreviews();
@@ -99,6 +118,7 @@ private:
     OverviewWindow* m_overview = nullptr;
     QWidget* m_area = nullptr;
     WindowMenus* m_menus = nullptr;
+    EditHistory* m_history = nullptr;
     bool m_shown = false;
     QString m_lastOpenFile;
     QString m_lastSaveFile;

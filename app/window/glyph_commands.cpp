@@ -122,9 +122,13 @@ void TFormZnak::PickUpGlyph(std::size_t part)
         const GlyphPattern pattern = PatternOf(m_codeGlyphs->Part(part).glyph->bytes);
         const QString name = DecodeCp1250(pick->name);
         m_pick = pick;
-        SetDrawing(pattern);
-        if (Edit_znak->text() != name)
-            Edit_znak->setText(name);
+        // The drawing and the name are one step; the pick itself is where the editing is, not
+        // a change, and a glyph picked up again as it is pushes nothing.
+        RecordStep(QString::fromUtf8("Vyber znak ") + ShownGlyphName(pick->name), [&] {
+            ShowPattern(pattern);
+            if (Edit_znak->text() != name)
+                Edit_znak->setText(name);
+        });
         ShowPick();
         statusBar()->showMessage(QString::fromUtf8("Znak %1 (offset %2) je vybraný: uprav kresbu a nahraď ho (%3)")
                                      .arg(Quoted(pick->name))
@@ -138,7 +142,12 @@ void TFormZnak::PickUpGlyph(std::size_t part)
 void TFormZnak::Nahrad_znakTriggered()
 {
     RunCommand([this] {
-        switch (ReplacePickedGlyph(m_state.CodeListing(), *m_codeGlyphs, m_pick, m_state.Pattern())) {
+        ReplaceResult result = ReplaceResult::NothingPicked;
+        const QString step = QString::fromUtf8("Nahraď znak ") + (m_pick ? ShownGlyphName(m_pick->name) : QString());
+        RecordStep(step, [&] {
+            result = ReplacePickedGlyph(m_state.CodeListing(), *m_codeGlyphs, m_pick, m_state.Pattern());
+        });
+        switch (result) {
         case ReplaceResult::Replaced:
             ShowPick();
             statusBar()->showMessage(QString::fromUtf8("Znak %1 má novú kresbu").arg(Quoted(m_pick->name)),
@@ -160,16 +169,6 @@ void TFormZnak::Nahrad_znakTriggered()
             break;
         }
     });
-}
-
-void TFormZnak::SetDrawing(const GlyphPattern& pattern)
-{
-    // Through the check boxes, whose handlers store each cell and redraw the previews.
-    for (int cell = 0; cell < GlyphPattern::kCells; ++cell) {
-        QCheckBox* box = CheckBoxes[static_cast<std::size_t>(cell)];
-        if (box->isChecked() != pattern.Cell(cell))
-            box->setChecked(pattern.Cell(cell));
-    }
 }
 
 void TFormZnak::ShowPick()

@@ -31,14 +31,19 @@ struct CommandEntry {
     const char* text;  // UTF-8, with the "&" of its key
     std::initializer_list<QKeySequence::StandardKey> standardKeys;
     bool separatorBefore = false;
-    const char* keys = nullptr;  // a key sequence that is not a standard key, such as "F2"
+    const char* keys = nullptr;  // further keys, as QKeySequence's portable text, "; " between
 };
 
 const CommandEntry kCommands[] = {
     {Command::Load, MenuId::File, "&Načítaj…", {QKeySequence::Open}},
     {Command::Save, MenuId::File, "&Ulož…", {QKeySequence::Save}},
+    // "Naposledy otvorené" follows here.
     {Command::Quit, MenuId::File, "&Koniec", {QKeySequence::Quit}, true},
-    {Command::ReplaceGlyph, MenuId::Edit, "&Nahraď znak", {}, false, "Ctrl+R"},
+    // The texts of Späť and Znova name the step they take back or make again.
+    {Command::Undo, MenuId::Edit, "&Späť", {}, false, "Ctrl+Z"},
+    {Command::Redo, MenuId::Edit, "&Znova", {}, false, "Ctrl+Shift+Z; Ctrl+Y"},
+    {Command::ClearGrid, MenuId::Edit, "&Vyčisti pole", {}, true},
+    {Command::ReplaceGlyph, MenuId::Edit, "&Nahraď znak", {}, true, "Ctrl+R"},
     {Command::Overview, MenuId::View, "&Prehľad znakov", {}, false, "F2"},
     {Command::About, MenuId::Help, "&O programe", {}},
 };
@@ -64,7 +69,7 @@ WindowMenus::WindowMenus(QMainWindow* window)
         for (QKeySequence::StandardKey key : entry.standardKeys)
             keys += QKeySequence::keyBindings(key);
         if (entry.keys)
-            keys += QKeySequence(QString::fromLatin1(entry.keys), QKeySequence::PortableText);
+            keys += QKeySequence::listFromString(QString::fromLatin1(entry.keys), QKeySequence::PortableText);
         action->setShortcuts(keys);
         m_actions[static_cast<std::size_t>(entry.command)] = action;
     }

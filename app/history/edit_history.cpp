@@ -1,0 +1,109 @@
+#include "edit_history.h"
+
+#include <memory>
+
+namespace pemra {
+
+EditHistory::EditHistory(EditorState& state, StepTarget& target, QObject* parent)
+    : QObject(parent), m_state(state), m_target(target)
+{
+    m_stack.setUndoLimit(kStepLimit);
+    connect(&m_stack, &QUndoStack::cleanChanged, this, [this](bool clean) {
+        if (clean && !m_forgetting)
+            m_state.MarkListingsSaved();
+    });
+    m_state.CodeListing().AddObserver(this);
+    m_state.OffsetListing().AddObserver(this);
+}
+
+EditHistory::~EditHistory()
+{
+    m_pending.reset();
+    m_state.CodeListing().RemoveObserver(this);
+    m_state.OffsetListing().RemoveObserver(this);
+}
+
+void EditHistory::Begin()
+{
+    if (m_depth++ > 0)
+        return;
+    m_pending = Pending{{std::make_unique<ListingJournal>(m_state.CodeListing()),
+                         std::make_unique<ListingJournal>(m_state.OffsetListing())},
+                        m_target.TakeSnapshot()};
+}
+
+void EditHistory::End(const QString& text)
+{
+    if (m_depth == 0 || --m_depth > 0)
+        return;
+    Pending pending = std::move(*m_pending);
+    m_pending.reset();
+    pending.listings.code->Stop();
+    pending.listings.offsets->Stop();
+    if (!pending.listings.code->Complete() || !pending.listings.offsets->Complete()) {
+        Forget();
+        return;
+    }
+    EditorSnapshot after = m_target.TakeSnapshot();
+    if (pending.listings.code->Empty() && pending.listings.offsets->Empty() && after == pending.before)
+        return;
+    m_stack.push(new EditStep(text, m_target, std::move(pending.listings), std::move(pending.before),
+                              std::move(after)));
+}
+
+void EditHistory::Undo()
+{
+    Replay(&QUndoStack::undo);
+}
+
+void EditHistory::Redo()
+{
+    Replay(&QUndoStack::redo);
+}
+
+void EditHistory::Replay(void (QUndoStack::*move)())
+{
+    if (Recording() || m_replaying)
+        return;
+    m_replaying = true;
+    try {
+        (m_stack.*move)();
+    } catch (...) {
+        m_replaying = false;
+        throw;
+    }
+    m_replaying = false;
+}
+
+void EditHistory::MarkSaved()
+{
+    m_stack.setClean();
+    m_state.MarkListingsSaved();
+}
+
+void EditHistory::ListingsChangedOutside()
+{
+    if (!Recording() && !m_replaying)
+        Forget();
+}
+
+void EditHistory::Forget()
+{
+    if (m_stack.count() == 0 && !m_stack.isClean())
+        return;
+    m_forgetting = true;
+    m_stack.clear();
+    m_stack.resetClean();
+    m_forgetting = false;
+}
+
+QString StepCommandText(const QString& verb, const QString& step)
+{
+    if (step.isEmpty())
+        return verb;
+    QString shown = step;
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return verb + QLatin1String(": ") + shown;
+}
+
+}  // namespace pemra

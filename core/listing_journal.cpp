@@ -1,0 +1,159 @@
+#include "listing_journal.h"
+
+#include <utility>
+
+namespace pemra {
+
+ListingJournal::ListingJournal(LineList& list) : m_list(list)
+{
+    m_list.AddObserver(this);
+}
+
+ListingJournal::~ListingJournal()
+{
+    Stop();
+}
+
+void ListingJournal::Stop()
+{
+    if (m_watching) {
+        m_list.RemoveObserver(this);
+        m_watching = false;
+    }
+}
+
+void ListingJournal::LinesAppended(std::size_t first)
+{
+    m_edits.push_back({Kind::Appended, first, m_list.Count() - first, {}});
+}
+
+void ListingJournal::LinesInserted(std::size_t first, std::size_t count)
+{
+    m_edits.push_back({Kind::Inserted, first, count, {}});
+}
+
+void ListingJournal::LineRemoving(std::size_t index)
+{
+    m_edits.push_back({Kind::Removed, index, 1, {m_list.Get(index)}});
+}
+
+void ListingJournal::LineRemoved(std::size_t)
+{
+}
+
+void ListingJournal::LinesReplacing()
+{
+    std::vector<Text> lines;
+    lines.reserve(m_list.Count());
+    for (std::size_t i = 0; i < m_list.Count(); ++i)
+        lines.push_back(m_list.Get(i));
+    m_edits.push_back({Kind::Replaced, 0, 0, std::move(lines), m_list.LastLineBroken()});
+    m_replacing = true;
+}
+
+void ListingJournal::LinesReplaced()
+{
+    // A replacement announced beforehand is recorded; any other (a change the list reports
+    // only as a whole) left nothing to take back.
+    if (!m_replacing)
+        m_complete = false;
+    m_replacing = false;
+}
+
+void ListingJournal::LinesChanging(std::size_t first, std::size_t count)
+{
+    std::vector<Text> lines;
+    lines.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        lines.push_back(m_list.Get(first + i));
+    m_edits.push_back({Kind::Changed, first, count, std::move(lines)});
+}
+
+void ListingJournal::LinesChanged(std::size_t, std::size_t)
+{
+}
+
+void ListingJournal::SwapLines(Edit& edit)
+{
+    std::vector<Text> current;
+    current.reserve(edit.count);
+    for (std::size_t i = 0; i < edit.count; ++i)
+        current.push_back(m_list.Get(edit.first + i));
+    m_list.ReplaceLines(edit.first, std::move(edit.lines));
+    edit.lines = std::move(current);
+}
+
+std::vector<Text> ListingJournal::TakeLines(std::size_t first, std::size_t count)
+{
+    std::vector<Text> lines;
+    lines.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        lines.push_back(m_list.Get(first + i));
+    // From the back, so that lines at the end go as single removals the views follow cheaply.
+    for (std::size_t i = count; i > 0; --i)
+        m_list.RemoveAt(first + i - 1);
+    return lines;
+}
+
+void ListingJournal::SwapContents(Edit& edit)
+{
+    std::vector<Text> current;
+    current.reserve(m_list.Count());
+    for (std::size_t i = 0; i < m_list.Count(); ++i)
+        current.push_back(m_list.Get(i));
+    const bool currentBroken = m_list.LastLineBroken();
+    m_list.Assign(std::move(edit.lines), edit.lastLineBroken);
+    edit.lines = std::move(current);
+    edit.lastLineBroken = currentBroken;
+}
+
+void ListingJournal::Undo()
+{
+    Stop();
+    for (auto edit = m_edits.rbegin(); edit != m_edits.rend(); ++edit) {
+        switch (edit->kind) {
+        case Kind::Appended:
+        case Kind::Inserted:
+            edit->lines = TakeLines(edit->first, edit->count);
+            break;
+        case Kind::Removed:
+            m_list.Insert(edit->first, edit->lines.front());
+            break;
+        case Kind::Replaced:
+            SwapContents(*edit);
+            break;
+        case Kind::Changed:
+            SwapLines(*edit);
+            break;
+        }
+    }
+}
+
+void ListingJournal::Redo()
+{
+    Stop();
+    for (Edit& edit : m_edits) {
+        switch (edit.kind) {
+        case Kind::Appended:
+            m_list.AppendAll(std::move(edit.lines));
+            edit.lines.clear();
+            break;
+        case Kind::Inserted:
+            for (std::size_t i = 0; i < edit.lines.size(); ++i)
+                m_list.Insert(edit.first + i, std::move(edit.lines[i]));
+            edit.lines.clear();
+            break;
+        case Kind::Removed:
+            m_list.RemoveAt(edit.first);
+            break;
+        case Kind::Replaced:
+            SwapContents(edit);
+            break;
+        case Kind::Changed:
+            SwapLines(edit);
+            break;
+        }
+    }
+}
+
+}  // namespace pemra
