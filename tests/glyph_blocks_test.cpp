@@ -1,4 +1,5 @@
 #include "glyph_blocks.h"
+#include "listing_journal.h"
 #include "test_patterns.h"
 #include "worked_example.h"
 
@@ -428,6 +429,23 @@ TEST_F(ReplaceTest, NothingPickedOrABlockChangedSinceIsRefused)
     const Lines before = CodeLinesOf(test::LetterA(), "G;0", 250);
     listing.ReplaceLines(again->firstLine + 1, Lines(before.begin() + 1, before.begin() + 6));
     EXPECT_EQ(ReplacePickedGlyph(listing, reader, again, drawing), ReplaceResult::Replaced);
+}
+
+TEST_F(ReplaceTest, TheJournalTakesAReplaceBackAndMakesItAgain)
+{
+    GlyphReader reader(listing);
+    const std::optional<GlyphPick> pick = PickGlyph(reader, 1);
+    ListingJournal journal(listing);
+    ASSERT_EQ(ReplacePickedGlyph(listing, reader, pick, test::AllCellsOn()), ReplaceResult::Replaced);
+    journal.Stop();
+    const std::string replaced = listing.GetText();
+    journal.Undo();
+    EXPECT_EQ(listing.GetText(), text);
+    EXPECT_EQ(reader.Part(1).glyph->bytes, BytesOf(test::LetterA()));
+    EXPECT_TRUE(PickStillHolds(reader, *pick)) << "undoing a replace keeps the block picked up";
+    journal.Redo();
+    EXPECT_EQ(listing.GetText(), replaced);
+    EXPECT_EQ(reader.Part(1).glyph->bytes, BytesOf(test::AllCellsOn()));
 }
 
 }  // namespace

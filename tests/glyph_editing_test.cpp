@@ -59,6 +59,18 @@ protected:
         QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
     }
 
+    // Späť and Znova by their keys.
+    void PressUndo()
+    {
+        QApplication::setActiveWindow(window.get());
+        QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    }
+    void PressRedo()
+    {
+        QApplication::setActiveWindow(window.get());
+        QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
+    }
+
     ListingView* View(const char* name) const { return Find<ListingView>(name); }
 
     // Where a line of a view shows, scrolled into sight.
@@ -147,6 +159,12 @@ protected:
 
 enum class Way { CodeDoubleClick, CodeEnter, OffsetDoubleClick, OffsetEnter, OverviewClick };
 
+std::string WayName(const testing::TestParamInfo<Way>& info)
+{
+    const char* names[] = {"CodeDoubleClick", "CodeEnter", "OffsetDoubleClick", "OffsetEnter", "OverviewClick"};
+    return names[static_cast<int>(info.param)];
+}
+
 class PickUpTest : public GlyphEditingTest, public testing::WithParamInterface<Way> {};
 
 TEST_P(PickUpTest, PickUpChangeTwoDotsReplaceAndSaveGivesTheDirectlyGeneratedPair)
@@ -218,7 +236,52 @@ TEST_P(PickUpTest, PickUpChangeTwoDotsReplaceAndSaveGivesTheDirectlyGeneratedPai
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, PickUpTest,
                          testing::Values(Way::CodeDoubleClick, Way::CodeEnter, Way::OffsetDoubleClick,
-                                         Way::OffsetEnter, Way::OverviewClick));
+                                         Way::OffsetEnter, Way::OverviewClick),
+                         WayName);
+
+TEST_F(GlyphEditingTest, PickingUpAndReplacingAreOneStepEachAndTheOverviewFollowsUndo)
+{
+    GenerateABC();
+    OverviewWindow* overview = OpenOverview();
+    QAbstractItemModel* model = overview->List()->model();
+    const Text before = window->State().CodeListing().GetText();
+    const int steps = window->History().count();
+
+    DoubleClickLine("MemoKod", 2);  // A
+    EXPECT_EQ(window->History().count(), steps + 1);
+    EXPECT_EQ(window->History().undoText(), "Vyber znak A");
+    DoubleClickLine("MemoKod", 4);
+    EXPECT_EQ(window->History().count(), steps + 1) << "picking the same glyph up again changes nothing";
+
+    ClickCell(20);
+    PressReplace();
+    GlyphPattern corrected = Letter("A");
+    corrected.SetCell(20, !corrected.Cell(20));
+    EXPECT_EQ(window->History().undoText(), QString::fromUtf8("Nahraď znak A"));
+    EXPECT_EQ(RowPicture(overview, 0), BytesOf(corrected));
+    const Text after = window->State().CodeListing().GetText();
+    EXPECT_NE(after, before);
+
+    PressUndo();  // the replace
+    EXPECT_EQ(window->State().CodeListing().GetText(), before);
+    EXPECT_EQ(RowPicture(overview, 0), BytesOf(Letter("A")));
+    EXPECT_EQ(BytesOf(GridPattern()), BytesOf(corrected)) << "the drawing stays; only the listing went back";
+    PressRedo();
+    EXPECT_EQ(window->State().CodeListing().GetText(), after);
+    EXPECT_EQ(RowPicture(overview, 0), BytesOf(corrected));
+
+    PressUndo();  // the replace
+    PressUndo();  // the dot
+    PressUndo();  // the pick-up
+    EXPECT_EQ(BytesOf(GridPattern()), BytesOf(Letter("C"))) << "the drawing before the pick-up";
+    EXPECT_EQ(Find<QLineEdit>("Edit_znak")->text(), "C");
+
+    PressUndo();  // Generuj C
+    EXPECT_EQ(model->rowCount(), 2);
+    PressRedo();
+    EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(RowPicture(overview, 2), BytesOf(Letter("C")));
+}
 
 TEST_F(GlyphEditingTest, ReplacingWithoutAPickedGlyphOrAfterItWentExplainsAndChangesNothing)
 {
