@@ -121,14 +121,12 @@ void ListingView::SelectLines(std::size_t first, std::size_t count)
     QTextBlock lastBlock = document()->findBlockByNumber(static_cast<int>(first + count - 1));
     if (!lastBlock.isValid())
         lastBlock = document()->lastBlock();
-    // The end first, then the start, so that the start shows when the lines are more than fit.
+    // The cursor at the start, so that the start shows when the lines are more than fit;
+    // setting it scrolls it into view. Once, as each scroll of a long listing costs.
     QTextCursor cursor(document());
     cursor.setPosition(lastBlock.position() + lastBlock.length() - 1);
-    setTextCursor(cursor);
-    ensureCursorVisible();
     cursor.setPosition(firstBlock.position(), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
-    ensureCursorVisible();
 }
 
 void ListingView::AddContextAction(QAction* action)
