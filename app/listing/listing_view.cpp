@@ -2,10 +2,13 @@
 
 #include "cp1250.h"
 
+#include <algorithm>
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -121,12 +124,21 @@ void ListingView::SelectLines(std::size_t first, std::size_t count)
     QTextBlock lastBlock = document()->findBlockByNumber(static_cast<int>(first + count - 1));
     if (!lastBlock.isValid())
         lastBlock = document()->lastBlock();
-    // The cursor at the start, so that the start shows when the lines are more than fit;
-    // setting it scrolls it into view. Once, as each scroll of a long listing costs.
-    QTextCursor cursor(document());
-    cursor.setPosition(lastBlock.position() + lastBlock.length() - 1);
+    // Setting the cursor at the start scrolls the start into view; when the end is still below
+    // the view, the view goes down by as many lines, but never past the start. Each scroll of a
+    // long listing costs, so there is at most one more.
+    QTextCursor end(document());
+    end.setPosition(lastBlock.position() + lastBlock.length() - 1);
+    QTextCursor cursor = end;
     cursor.setPosition(firstBlock.position(), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
+    const int lineHeight = std::max(1, fontMetrics().lineSpacing());
+    const int below = cursorRect(end).bottom() - viewport()->height();
+    const int room = cursorRect(cursor).top();
+    if (below > 0 && room > 0) {
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(bar->value() + std::min(below, room) / lineHeight + (std::min(below, room) % lineHeight ? 1 : 0));
+    }
 }
 
 void ListingView::AddContextAction(QAction* action)
