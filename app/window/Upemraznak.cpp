@@ -2,10 +2,13 @@
 
 #include "cp1250.h"
 #include "edit_history.h"
+#include "file_dialogs.h"
+#include "font_dialog.h"
 #include "glyph_previews.h"
 #include "listing_files.h"
 #include "listing_view.h"
 #include "message_boxes.h"
+#include "recent_pairs.h"
 #include "whole_number.h"
 #include "window_icon.h"
 #include "window_menus.h"
@@ -15,7 +18,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -27,6 +29,7 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include <cstring>
 #include <limits>
 
 namespace pemra {
@@ -36,19 +39,6 @@ namespace {
 constexpr QSize kClientSize(745, 328);
 
 const char kUnencodableName[] = "Názov znaku obsahuje znak, ktorý sa nedá zapísať v kódovaní Windows-1250!!!";
-
-const char kListingFileFilter[] = "Kódy znakov (*.kod)";
-const char kListingFileExtension[] = "kod";
-
-// Where the file dialogs start before a file was ever chosen in them.
-QString InitialFolder()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("c:\\");
-#else
-    return QDir::homePath();
-#endif
-}
 
 std::filesystem::path ToPath(const QString& file)
 {
@@ -158,20 +148,9 @@ void TFormZnak::CreateControls()
 void TFormZnak::CreateMenus()
 {
     m_menus = new WindowMenus(this);
-}
-
-QFileDialog* TFormZnak::FileDialog(QFileDialog*& dialog, const char* name, QFileDialog::AcceptMode mode)
-{
-    // Made on first use: building a file dialog costs more than the rest of the window.
-    if (!dialog) {
-        dialog = new QFileDialog(this);
-        dialog->setObjectName(QString::fromLatin1(name));
-        dialog->setAcceptMode(mode);
-        // Also for opening, any name may be typed; a file that does not exist then fails to open.
-        dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setDefaultSuffix(QString::fromLatin1(kListingFileExtension));
-    }
-    return dialog;
+    m_fileDialogs = std::make_unique<ListingFileDialogs>(this);
+    m_recentPairs = new RecentPairs(m_menus->Submenu(Command::Recent),
+                                    [this](const QString& codeFile) { OpenRecentPair(codeFile); });
 }
 
 void TFormZnak::ConnectHandlers()
@@ -212,6 +191,7 @@ void TFormZnak::ConnectHandlers()
     connect(&history, &QUndoStack::redoTextChanged, redo,
             [redo, redoVerb](const QString& step) { redo->setText(StepCommandText(redoVerb, step)); });
     connect(m_menus->Action(Command::ClearGrid), &QAction::triggered, Button_vycisti, &QPushButton::click);
+    connect(m_menus->Action(Command::Font), &QAction::triggered, this, &TFormZnak::ShowFontDialog);
     ConnectGlyphCommands();
 }
 
@@ -258,11 +238,29 @@ void TFormZnak::showEvent(QShowEvent* event)
 
 void TFormZnak::closeEvent(QCloseEvent* event)
 {
-    if (HasUnsavedGlyphs() && !AskCloseWithoutSaving()) {
+    if (!MayDiscardGlyphs(UnsavedGlyphsOccasion::Close)) {
         event->ignore();
         return;
     }
     event->accept();
+}
+
+bool TFormZnak::MayDiscardGlyphs(UnsavedGlyphsOccasion occasion)
+{
+    if (!HasUnsavedGlyphs())
+        return true;
+    switch (AskAboutUnsavedGlyphs(occasion)) {
+    case UnsavedGlyphsAnswer::SaveFirst: {
+        bool saved = false;
+        RunHandler([&] { saved = SavePair(); });
+        return saved;
+    }
+    case UnsavedGlyphsAnswer::Discard:
+        return true;
+    case UnsavedGlyphsAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 void TFormZnak::FormShow()
@@ -322,60 +320,125 @@ void TFormZnak::Edit_offsetChange(const QString& text)
     });
 }
 
-QString TFormZnak::RunFileDialog(QFileDialog* dialog, QString& lastFile)
-{
-    dialog->setNameFilter(QString::fromUtf8(kListingFileFilter));
-    if (lastFile.isEmpty()) {
-        dialog->setDirectory(InitialFolder());
-    } else {
-        dialog->setDirectory(QFileInfo(lastFile).absolutePath());
-        dialog->selectFile(lastFile);
-    }
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return {};
-    lastFile = dialog->selectedFiles().constFirst();
-    return lastFile;
-}
-
 void TFormZnak::Button_do_suboruClick()
 {
-    RunHandler([this] {
-        const QString file =
-            RunFileDialog(FileDialog(SaveDialog1, "SaveDialog1", QFileDialog::AcceptSave), m_lastSaveFile);
-        if (file.isEmpty())
-            return;
-        SaveListings(m_state, ToPath(file));
-        MarkSaved();
-    });
+    RunHandler([this] { SavePair(); });
+}
+
+bool TFormZnak::SavePair()
+{
+    const QString file = m_fileDialogs->ChooseFileToSave();
+    if (file.isEmpty())
+        return false;
+    SaveListings(m_state, ToPath(file));
+    MarkSaved();
+    PairUsed(file);
+    return true;
 }
 
 void TFormZnak::Button_zo_suboruClick()
 {
     RunHandler([this] {
-        const QString file =
-            RunFileDialog(FileDialog(OpenDialog1, "OpenDialog1", QFileDialog::AcceptOpen), m_lastOpenFile);
+        if (!MayDiscardGlyphs(UnsavedGlyphsOccasion::Load))
+            return;
+        const QString file = m_fileDialogs->ChooseFileToOpen();
         if (file.isEmpty())
             return;
-        // The loaded pair is the state to come back to, also when its offset does not convert.
-        bool loaded = false;
-        try {
-            RecordStep(QString::fromUtf8("Načítaj ") + QFileInfo(file).fileName(), [&] {
-                LoadListings(m_state, ToPath(file));
-                loaded = true;
-                RestoreRunningOffset(m_state);
-            });
-        } catch (...) {
-            if (loaded)
-                MarkSaved();
-            throw;
-        }
-        MarkSaved();
+        LoadPair(file);
     });
+}
+
+void TFormZnak::OpenRecentPair(const QString& codeFile)
+{
+    RunHandler([&] {
+        if (m_recentPairs->TakeOffIfGone(codeFile) || !MayDiscardGlyphs(UnsavedGlyphsOccasion::Load))
+            return;
+        LoadPair(codeFile);
+    });
+}
+
+void TFormZnak::OpenPair(const QString& file)
+{
+    QString codeFile = file;
+    if (codeFile.endsWith(QString::fromLatin1(kOffsetFileSuffix)) && !QFileInfo(codeFile).isDir())
+        codeFile.chop(static_cast<int>(std::strlen(kOffsetFileSuffix)));
+    RunHandler([&] { LoadPair(codeFile); });
+}
+
+void TFormZnak::LoadPair(const QString& codeFile)
+{
+    // The loaded pair is the state to come back to, also when its offset does not convert.
+    bool loaded = false;
+    try {
+        RecordStep(QString::fromUtf8("Načítaj ") + QFileInfo(codeFile).fileName(), [&] {
+            LoadListings(m_state, ToPath(codeFile));
+            loaded = true;
+            RestoreRunningOffset(m_state);
+        });
+    } catch (...) {
+        if (loaded) {
+            MarkSaved();
+            PairUsed(codeFile);
+        }
+        throw;
+    }
+    MarkSaved();
+    PairUsed(codeFile);
+}
+
+void TFormZnak::PairUsed(const QString& codeFile)
+{
+    m_fileDialogs->PairUsed(codeFile);
+    m_recentPairs->Add(codeFile);
 }
 
 void TFormZnak::ShowAbout()
 {
     ShowAboutBox(this);
+}
+
+void TFormZnak::ShowFontDialog()
+{
+    if (!m_fontDialog) {
+        m_fontDialog = new FontDialog(
+            {
+                [this](const GlyphPattern& pattern, const Text& name) { PutInGrid(pattern, name); },
+                [this](const std::vector<NamedGlyph>& glyphs) { return GenerateAll(glyphs); },
+                [this] { return m_state.CurrentOffset(); },
+                [this] { return m_state.LastGlyphName(); },
+            },
+            this);
+    }
+    m_fontDialog->PrepareToShow();
+    m_fontDialog->open();
+}
+
+void TFormZnak::PutInGrid(const GlyphPattern& pattern, const Text& name)
+{
+    RunHandler([&] {
+        // Each box that changes runs its own handler; together with the name they make one step.
+        RecordStep(QString::fromUtf8("Do mriežky ") + DecodeCp1250(name), [&] {
+            for (int cell = 0; cell < GlyphPattern::kCells; ++cell)
+                CheckBoxes[static_cast<std::size_t>(cell)]->setChecked(pattern.Cell(cell));
+            Edit_znak->setText(DecodeCp1250(name));
+        });
+    });
+}
+
+bool TFormZnak::GenerateAll(const std::vector<NamedGlyph>& glyphs)
+{
+    bool generated = false;
+    RunHandler([&] {
+        RecordStep(QString::fromUtf8("Generuj všetky"), [&] {
+            generated = m_state.GenerateGlyphs(glyphs);
+            if (!generated || glyphs.empty())
+                return;
+            // The state holds the last drawing already; only the boxes follow it.
+            ShowPattern(glyphs.back().pattern);
+            Edit_znak->setText(DecodeCp1250(glyphs.back().name));
+        });
+    });
+    return generated;
 }
 
 void TFormZnak::RecordStep(const QString& text, const std::function<void()>& change)

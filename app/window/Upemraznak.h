@@ -2,14 +2,15 @@
 
 #include "edit_step.h"
 #include "editor_state.h"
+#include "message_boxes.h"
 #include "glyph_blocks.h"
 
-#include <QFileDialog>
 #include <QMainWindow>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <optional>
 
 class QCheckBox;
@@ -21,9 +22,12 @@ class QUndoStack;
 namespace pemra {
 
 class EditHistory;
+class ListingFileDialogs;
+class FontDialog;
 class ListingView;
 class OverviewWindow;
 class PreviewImage;
+class RecentPairs;
 class WindowMenus;
 
 // The editor's one window. Its designed area holds the name and offset fields, the 5 x 8 grid
@@ -42,8 +46,22 @@ public:
     // The designed 745 x 328 area; every control's geometry is relative to it.
     QWidget* DesignedArea() const { return m_area; }
 
+    // "Do mriežky" of the font dialog: the drawing goes into the grid through the check boxes,
+    // the name into the name field; the user then edits and generates as usual.
+    void PutInGrid(const GlyphPattern& pattern, const Text& name);
+    // "Generuj všetky": the whole run as if each glyph had been drawn, named and generated,
+    // in one call; the grid and the name field end with the last glyph. False when refused.
+    bool GenerateAll(const std::vector<NamedGlyph>& glyphs);
+
     // The state behind the window, for tests and benchmarks that fill it directly.
     EditorState& State() { return m_state; }
+
+    // Loads the pair of a code file or of its ".off" file, as "Načítaj zo súboru" does with
+    // the file chosen; a failure ends in the error box. For a pair named on the command line.
+    void OpenPair(const QString& file);
+
+    // "Naposledy otvorené".
+    RecentPairs& RecentFiles() const { return *m_recentPairs; }
 
     // Runs change (which may change the listings, the running offset, the last glyph name, the
     // drawing and the name field, through the normal paths) and pushes one step named text
@@ -77,7 +95,9 @@ private:
     void Edit_offsetChange(const QString& text);
     void Button_do_suboruClick();
     void Button_zo_suboruClick();
+    void OpenRecentPair(const QString& codeFile);
     void ShowAbout();
+    void ShowFontDialog();
     void Undo();
     void Redo();
 
@@ -88,6 +108,15 @@ private:
     void RestoreSnapshot(const EditorSnapshot& to, const EditorSnapshot& from) override;
     // Makes the listings as they are now the state to come back to without a question.
     void MarkSaved();
+
+    // The save command: the dialog, then the pair. True when the pair was saved.
+    bool SavePair();
+    // The whole of loading a pair: both listings, the saved state, the running offset.
+    void LoadPair(const QString& codeFile);
+    // A pair was loaded or saved: the dialogs start beside it, and it heads the recent list.
+    void PairUsed(const QString& codeFile);
+    // Asks about unsaved glyphs before something would lose them; true goes on with it.
+    bool MayDiscardGlyphs(UnsavedGlyphsOccasion occasion);
 
     // Glyphs read back from the listing (glyph_commands.cpp).
     void ConnectGlyphCommands();
@@ -102,9 +131,6 @@ private:
 
     void RedrawPreviews();
     void ShowOffset(std::int32_t offset);
-    // Runs a file dialog set up as both commands want it; the chosen file, or empty.
-    QString RunFileDialog(QFileDialog* dialog, QString& lastFile);
-    QFileDialog* FileDialog(QFileDialog*& dialog, const char* name, QFileDialog::AcceptMode mode);
 
     // Runs one event handler; a failure inside it stops it and ends in the error box.
     template <typename Handler>
@@ -120,8 +146,9 @@ private:
     WindowMenus* m_menus = nullptr;
     EditHistory* m_history = nullptr;
     bool m_shown = false;
-    QString m_lastOpenFile;
-    QString m_lastSaveFile;
+    std::unique_ptr<ListingFileDialogs> m_fileDialogs;
+    RecentPairs* m_recentPairs = nullptr;
+    FontDialog* m_fontDialog = nullptr;  // made on first use; keeps the font last used
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -137,8 +164,6 @@ private:
     PreviewImage* ImageMaly = nullptr;
     ListingView* MemoKod = nullptr;
     ListingView* MemoOffset = nullptr;
-    QFileDialog* OpenDialog1 = nullptr;
-    QFileDialog* SaveDialog1 = nullptr;
 };
 
 }  // namespace pemra

@@ -32,12 +32,14 @@ struct CommandEntry {
     std::initializer_list<QKeySequence::StandardKey> standardKeys;
     bool separatorBefore = false;
     const char* keys = nullptr;  // further keys, as QKeySequence's portable text, "; " between
+    bool opensSubmenu = false;
 };
 
 const CommandEntry kCommands[] = {
     {Command::Load, MenuId::File, "&Načítaj…", {QKeySequence::Open}},
     {Command::Save, MenuId::File, "&Ulož…", {QKeySequence::Save}},
-    // "Naposledy otvorené" follows here.
+    {Command::Recent, MenuId::File, "Naposledy &otvorené", {}, false, nullptr, true},
+    {Command::Font, MenuId::File, "&Písmo…", {}, true, "Ctrl+Shift+F"},
     {Command::Quit, MenuId::File, "&Koniec", {QKeySequence::Quit}, true},
     // The texts of Späť and Znova name the step they take back or make again.
     {Command::Undo, MenuId::Edit, "&Späť", {}, false, "Ctrl+Z"},
@@ -49,6 +51,11 @@ const CommandEntry kCommands[] = {
 };
 
 }  // namespace
+
+QMenu* WindowMenus::Submenu(Command command) const
+{
+    return Action(command)->menu<QMenu*>();
+}
 
 WindowMenus::WindowMenus(QMainWindow* window)
     : QObject(window)
@@ -71,6 +78,8 @@ WindowMenus::WindowMenus(QMainWindow* window)
         if (entry.keys)
             keys += QKeySequence::listFromString(QString::fromLatin1(entry.keys), QKeySequence::PortableText);
         action->setShortcuts(keys);
+        if (entry.opensSubmenu)
+            action->setMenu(new QMenu(menu));
         m_actions[static_cast<std::size_t>(entry.command)] = action;
     }
 }
