@@ -98,22 +98,20 @@ void ListingView::LinesReplaced()
 
 void ListingView::LinesChanged(std::size_t first, std::size_t count)
 {
-    const QTextBlock firstBlock = document()->findBlockByNumber(static_cast<int>(first));
-    const QTextBlock lastBlock = document()->findBlockByNumber(static_cast<int>(first + count - 1));
-    if (!firstBlock.isValid() || !lastBlock.isValid()) {
+    QTextBlock block = document()->findBlockByNumber(static_cast<int>(first));
+    if (!block.isValid() || first + count > static_cast<std::size_t>(document()->blockCount())) {
         LinesReplaced();
         return;
     }
-    QString text;
-    for (std::size_t i = first; i < first + count; ++i) {
-        if (i > first)
-            text += QChar::LineFeed;
-        text += ShownLine(m_listing.Get(i));
-    }
+    // Each line's text in its own block, so that the document keeps its blocks and their layout.
     QTextCursor cursor(document());
-    cursor.setPosition(firstBlock.position());
-    cursor.setPosition(lastBlock.position() + lastBlock.length() - 1, QTextCursor::KeepAnchor);
-    cursor.insertText(text);
+    cursor.beginEditBlock();
+    for (std::size_t i = first; i < first + count; ++i, block = block.next()) {
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        cursor.insertText(ShownLine(m_listing.Get(i)));
+    }
+    cursor.endEditBlock();
 }
 
 void ListingView::SelectLines(std::size_t first, std::size_t count)
