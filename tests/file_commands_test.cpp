@@ -4,6 +4,8 @@
 #include "window_driver.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
@@ -252,6 +254,39 @@ TEST_F(FileCommandsTest, AFileOfOneHugeLineLoadsAndSavesBackWhole)
     AnswerFileDialog(boxes, InFolder("copy.kod"));
     Click("Button_do_suboru");
     EXPECT_EQ(ReadBytes(folder / "copy.kod"), line);
+}
+
+}  // namespace
+}  // namespace pemra::test
+
+namespace pemra::test {
+namespace {
+
+TEST_F(FileCommandsTest, TheStatusLineFollowsALoadAndNamesTheFileSavedOrLoaded)
+{
+    ModalBoxes boxes;
+    // Two glyphs, the second with bytes past 255.
+    WriteBytes(folder / "font.kod", " ;znak A   offset = 250\r\n"
+                                    "        RETLW 0x00  ;250  0000 0000\r\n"
+                                    " ;znak B   offset = 255\r\n"
+                                    "        RETLW 0x00  ;255  0000 0000\r\n"
+                                    "        RETLW 0x00  ;256  0000 0000\r\n");
+    WriteBytes(folder / "font.kod.off", "OFFSET_A   EQU   0xFA  ;250\r\nOFFSET_B   EQU   0xFF  ;255\r\n");
+    AnswerFileDialog(boxes, InFolder("font.kod"));
+    Click("Button_zo_suboru");
+    auto* counts = Find<QLabel>("StatusCounts");
+    auto* past = Find<QLabel>("StatusPastLimit");
+    EXPECT_EQ(counts->text(), QString::fromUtf8("Znakov: 2   Bajtov: 3   Do 255 zostáva: 0"));
+    EXPECT_EQ(past->text(), QString::fromUtf8("1 bajt za hranicou 255"));
+    EXPECT_TRUE(past->isVisible());
+    EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromUtf8("Načítané: font.kod"));
+    // The name field knows the loaded names.
+    TypeInto("Edit_znak", "A");
+    EXPECT_TRUE(Find<QLineEdit>("Edit_znak")->toolTip().contains(QString::fromUtf8("na offsete 250")));
+
+    AnswerFileDialog(boxes, InFolder("kopia.kod"));
+    Click("Button_do_suboru");
+    EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromUtf8("Uložené: kopia.kod"));
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "Upemraznak.h"
 
+#include "check_dialog.h"
 #include "cp1250.h"
+#include "label_rules.h"
+#include "name_check.h"
+#include "status_line.h"
 #include "edit_history.h"
 #include "file_dialogs.h"
 #include "font_dialog.h"
@@ -22,6 +26,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QMenuBar>
 #include <QScreen>
@@ -108,6 +113,7 @@ TFormZnak::~TFormZnak()
     // The history, the views and the tool windows follow the listings of m_state, which goes
     // before the base class would delete them: they go first.
     delete m_history;
+    delete m_nameField;
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
@@ -143,6 +149,9 @@ void TFormZnak::CreateControls()
         Place(new ListingView(m_state.OffsetListing(), ListingView::Wrap::None, m_area), "MemoOffset", 488, 7, 257, 313);
     MemoKod->setFont(SansSerif(13));
     MemoOffset->setFont(SansSerif(13));
+
+    m_nameField = new NameField(Edit_znak, m_state, this);
+    m_statusLine = new StatusLine(statusBar(), m_state);
 }
 
 void TFormZnak::CreateMenus()
@@ -192,6 +201,14 @@ void TFormZnak::ConnectHandlers()
             [redo, redoVerb](const QString& step) { redo->setText(StepCommandText(redoVerb, step)); });
     connect(m_menus->Action(Command::ClearGrid), &QAction::triggered, Button_vycisti, &QPushButton::click);
     connect(m_menus->Action(Command::Font), &QAction::triggered, this, &TFormZnak::ShowFontDialog);
+
+    // After Edit_offsetChange, which stores the offset the status line counts from.
+    connect(Edit_offset, &QLineEdit::textChanged, m_statusLine, &StatusLine::Refresh);
+    connect(m_nameField, &NameField::SummaryChanged, m_statusLine, &StatusLine::ShowNameFinding);
+    connect(m_menus->Action(Command::CheckAssembler), &QAction::triggered, this, &TFormZnak::RunAssemblerCheck);
+    connect(m_menus->Menu(MenuId::Tools), &QMenu::aboutToShow, this, &TFormZnak::UpdateCheckAction);
+    m_menus->Menu(MenuId::Tools)->setToolTipsVisible(true);
+    UpdateCheckAction();
     ConnectGlyphCommands();
 }
 
@@ -287,13 +304,23 @@ void TFormZnak::Button_generujClick()
             ShowNotice(QString::fromUtf8(kUnencodableName));
             return;
         }
+        // Only a name that would be accepted is asked about; the refusals come as specified.
+        if (!name->empty() && *name != m_state.LastGlyphName()) {
+            const LabelCheck check = CheckLabel(*name);
+            if (check.verdict == LabelVerdict::Broken && !AskGenerateAnyway(BrokenNameQuestion(*name, check)))
+                return;
+        }
         RecordStep("Generuj " + Edit_znak->text(), [&] { m_state.GenerateGlyph(*name); });
+        m_nameField->Update();
     });
 }
 
 void TFormZnak::Button_zmazClick()
 {
-    RunHandler([this] { RecordStep(QString::fromUtf8("Zmaž"), [this] { m_state.DeleteLastGlyph(); }); });
+    RunHandler([this] {
+        RecordStep(QString::fromUtf8("Zmaž"), [this] { m_state.DeleteLastGlyph(); });
+        m_nameField->Update();
+    });
 }
 
 void TFormZnak::Button_vycistiClick()
@@ -333,6 +360,7 @@ bool TFormZnak::SavePair()
     SaveListings(m_state, ToPath(file));
     MarkSaved();
     PairUsed(file);
+    statusBar()->showMessage(QString::fromUtf8("Uložené: %1").arg(QFileInfo(file).fileName()), 5000);
     return true;
 }
 
@@ -373,6 +401,7 @@ void TFormZnak::LoadPair(const QString& codeFile)
         RecordStep(QString::fromUtf8("Načítaj ") + QFileInfo(codeFile).fileName(), [&] {
             LoadListings(m_state, ToPath(codeFile));
             loaded = true;
+            m_nameField->Update();
             RestoreRunningOffset(m_state);
         });
     } catch (...) {
@@ -384,6 +413,7 @@ void TFormZnak::LoadPair(const QString& codeFile)
     }
     MarkSaved();
     PairUsed(codeFile);
+    statusBar()->showMessage(QString::fromUtf8("Načítané: %1").arg(QFileInfo(codeFile).fileName()), 5000);
 }
 
 void TFormZnak::PairUsed(const QString& codeFile)
@@ -395,6 +425,51 @@ void TFormZnak::PairUsed(const QString& codeFile)
 void TFormZnak::ShowAbout()
 {
     ShowAboutBox(this);
+}
+
+void TFormZnak::UpdateCheckAction()
+{
+    QAction* action = m_menus->Action(Command::CheckAssembler);
+    const bool found = !FindGpasm().isEmpty();
+    action->setEnabled(found);
+    const QString tip = found ? QString::fromUtf8("Preloží oba zoznamy v gpasm a ukáže, ktorý znak má chybu (F7)")
+                              : QString::fromUtf8("Na kontrolu treba gpasm z balíka %1 (apt install %1)")
+                                    .arg(QString::fromLatin1(kGpasmPackage));
+    action->setToolTip(tip);
+    action->setStatusTip(tip);
+}
+
+void TFormZnak::RunAssemblerCheck()
+{
+    UpdateCheckAction();
+    if (!m_menus->Action(Command::CheckAssembler)->isEnabled()) {
+        statusBar()->showMessage(m_menus->Action(Command::CheckAssembler)->toolTip(), 5000);
+        return;
+    }
+    if (!m_checkDialog) {
+        m_checkDialog = new AssemblerCheckDialog(m_state, this);
+        connect(m_checkDialog, &AssemblerCheckDialog::GlyphChosen, this,
+                [this](std::size_t first, std::size_t count) { MemoKod->SelectLines(first, count); });
+        connect(m_checkDialog, &AssemblerCheckDialog::ListingChangedSinceCheck, this, [this] {
+            statusBar()->showMessage(QString::fromUtf8("Zoznam sa od kontroly zmenil: skontroluj ho znova (F7)"), 5000);
+        });
+        // Beside the window rather than over the code listing whose lines it selects.
+        if (const QScreen* screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            const QRect frame = frameGeometry();
+            const QSize size = m_checkDialog->sizeHint().expandedTo(m_checkDialog->size());
+            if (frame.bottom() + size.height() + 40 <= room.bottom())
+                m_checkDialog->move(frame.left(), frame.bottom() + 1);
+            else if (frame.right() + size.width() <= room.right())
+                m_checkDialog->move(frame.right() + 1, frame.top());
+            else if (frame.left() - size.width() >= room.left())
+                m_checkDialog->move(frame.left() - size.width(), frame.top());
+        }
+    }
+    m_checkDialog->show();
+    m_checkDialog->raise();
+    m_checkDialog->activateWindow();
+    m_checkDialog->Run();
 }
 
 void TFormZnak::ShowFontDialog()
@@ -437,6 +512,7 @@ bool TFormZnak::GenerateAll(const std::vector<NamedGlyph>& glyphs)
             ShowPattern(glyphs.back().pattern);
             Edit_znak->setText(DecodeCp1250(glyphs.back().name));
         });
+        m_nameField->Update();
     });
     return generated;
 }
@@ -460,12 +536,18 @@ QUndoStack& TFormZnak::History()
 
 void TFormZnak::Undo()
 {
-    RunHandler([this] { m_history->Undo(); });
+    RunHandler([this] {
+        m_history->Undo();
+        m_nameField->Update();
+    });
 }
 
 void TFormZnak::Redo()
 {
-    RunHandler([this] { m_history->Redo(); });
+    RunHandler([this] {
+        m_history->Redo();
+        m_nameField->Update();
+    });
 }
 
 void TFormZnak::MarkSaved()

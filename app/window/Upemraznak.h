@@ -21,13 +21,16 @@ class QUndoStack;
 
 namespace pemra {
 
+class AssemblerCheckDialog;
 class EditHistory;
 class ListingFileDialogs;
 class FontDialog;
 class ListingView;
+class NameField;
 class OverviewWindow;
 class PreviewImage;
 class RecentPairs;
+class StatusLine;
 class WindowMenus;
 
 // The editor's one window. Its designed area holds the name and offset fields, the 5 x 8 grid
@@ -98,6 +101,9 @@ private:
     void OpenRecentPair(const QString& codeFile);
     void ShowAbout();
     void ShowFontDialog();
+    void RunAssemblerCheck();
+    // The check is there only while gpasm is on PATH; else the action says where it comes from.
+    void UpdateCheckAction();
     void Undo();
     void Redo();
 
@@ -144,6 +150,9 @@ private:
     OverviewWindow* m_overview = nullptr;
     QWidget* m_area = nullptr;
     WindowMenus* m_menus = nullptr;
+    NameField* m_nameField = nullptr;
+    StatusLine* m_statusLine = nullptr;
+    AssemblerCheckDialog* m_checkDialog = nullptr;
     EditHistory* m_history = nullptr;
     bool m_shown = false;
     std::unique_ptr<ListingFileDialogs> m_fileDialogs;

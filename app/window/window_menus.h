@@ -27,6 +27,7 @@ enum class Command {
     Font,
     ReplaceGlyph,
     Overview,
+    CheckAssembler,
     About,
 };
 
