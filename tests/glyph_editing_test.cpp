@@ -374,6 +374,28 @@ TEST_F(GlyphEditingTest, TheOverviewFollowsGenerateDeleteReplaceAndLoad)
     EXPECT_FALSE(overview->isVisible());
 }
 
+TEST_F(GlyphEditingTest, AHugeNameAndARunOfSeparatorsShowAndPickUpWhole)
+{
+    const std::string name(50'000, 'n');
+    Text code;
+    for (const Text& line : GenerateListingLines(Letter("N"), name, 0).codeLines)
+        code += line + "\r\n";
+    for (int line = 0; line < 20'000; ++line)
+        code += " \r\n";
+    window->State().CodeListing().SetText(code);
+
+    OverviewWindow* overview = OpenOverview();
+    QAbstractItemModel* model = overview->List()->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->index(0, 0).data().toString(), QString(64, QLatin1Char('n')) + QChar(0x2026));
+    EXPECT_EQ(model->index(1, 0).data().toString(), QString::fromUtf8("Nie je znak (20000 riadkov)"));
+    EXPECT_EQ(RowPicture(overview, 0), BytesOf(Letter("N")));
+
+    DoubleClickLine("MemoKod", 1);
+    EXPECT_EQ(Find<QLineEdit>("Edit_znak")->text().size(), 50'000) << "the name comes whole into the field";
+    EXPECT_EQ(BytesOf(GridPattern()), BytesOf(Letter("N")));
+}
+
 // The display's look at a pitch of 8 pixels: each LED is the round part of its square.
 const char* const kLed8[8] = {"........", "..####..", ".######.", ".######.",
                               ".######.", ".######.", "..####..", "........"};
