@@ -357,10 +357,12 @@ bool TFormZnak::SavePair()
     const QString file = m_fileDialogs->ChooseFileToSave();
     if (file.isEmpty())
         return false;
-    SaveListings(m_state, ToPath(file));
+    const PairReport report = SaveListings(m_state, ToPath(file));
     MarkSaved();
     PairUsed(file);
     statusBar()->showMessage(QString::fromUtf8("Uložené: %1").arg(QFileInfo(file).fileName()), 5000);
+    for (const Text& notice : report.notices)
+        ShowNotice(DecodeCp1250(notice));
     return true;
 }
 
@@ -399,9 +401,13 @@ void TFormZnak::LoadPair(const QString& codeFile)
     bool loaded = false;
     try {
         RecordStep(QString::fromUtf8("Načítaj ") + QFileInfo(codeFile).fileName(), [&] {
-            LoadListings(m_state, ToPath(codeFile));
+            PairReport report = LoadListings(m_state, ToPath(codeFile));
             loaded = true;
             m_nameField->Update();
+            report.notices.push_back(CheckListingPair(m_state.CodeListing(), m_state.OffsetListing(), report.older));
+            for (const Text& notice : report.notices)
+                if (!notice.empty())
+                    ShowNotice(DecodeCp1250(notice));
             RestoreRunningOffset(m_state);
         });
     } catch (...) {
