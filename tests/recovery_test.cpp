@@ -75,6 +75,10 @@ TEST_F(RecoveryCopyTest, TheFileReadsBackAsTheWorkAfterEveryKindOfChange)
              state.OffsetListing().Insert(0, "first");
              state.CodeListing().Insert(0, "");
          }},
+        {"lines rewritten in place", [&] {
+             state.CodeListing().ReplaceLines(2, {"two", "three"});
+             state.OffsetListing().ReplaceLines(0, {"changed"});
+         }},
         {"drawing", [&] { state.SetCell(39, true); state.SetCell(0, false); }},
         {"name field", [&] { name = QString::fromUtf8("Ďaľší znak €"); }},
         {"several changes in one write", [&] {

@@ -185,6 +185,12 @@ public:
             m_copy.m_batch.Inserted(m_listing, m_lines, first, count);
         m_copy.Changed();
     }
+    void LinesChanged(std::size_t first, std::size_t count) override
+    {
+        if (m_copy.Journaling())
+            m_copy.m_batch.Changed(m_listing, m_lines, first, count);
+        m_copy.Changed();
+    }
     void LinesReplaced() override
     {
         // A listing replaced as a whole (a load, a reset) is written as part of a whole copy,

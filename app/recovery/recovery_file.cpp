@@ -18,10 +18,12 @@ constexpr std::string_view kCodeAppend = "code-append";
 constexpr std::string_view kCodeRemove = "code-remove";
 constexpr std::string_view kCodeReplace = "code-replace";
 constexpr std::string_view kCodeInsert = "code-insert";
+constexpr std::string_view kCodeChange = "code-change";
 constexpr std::string_view kOffsetsAppend = "offsets-append";
 constexpr std::string_view kOffsetsRemove = "offsets-remove";
 constexpr std::string_view kOffsetsReplace = "offsets-replace";
 constexpr std::string_view kOffsetsInsert = "offsets-insert";
+constexpr std::string_view kOffsetsChange = "offsets-change";
 constexpr std::string_view kRunningOffset = "running-offset";
 constexpr std::string_view kLastGlyph = "last-glyph";
 constexpr std::string_view kNameField = "name-field";
@@ -180,6 +182,19 @@ bool Apply(const Record& record, RecoveredWork& work)
         into.insert(into.begin() + static_cast<std::ptrdiff_t>(*index), inserted.begin(), inserted.end());
         return true;
     };
+    const auto change = [&](std::vector<Text>& in) {
+        const std::optional<std::string_view> field = reader.Next();
+        const std::optional<std::uint64_t> index = field ? ParseCount(*field) : std::nullopt;
+        std::vector<Text> changed;
+        if (!index || !lines(changed) || *index > in.size() || changed.size() > in.size() - *index)
+            return false;
+        std::move(changed.begin(), changed.end(), in.begin() + static_cast<std::ptrdiff_t>(*index));
+        return true;
+    };
+    if (record.tag == tags::kCodeChange)
+        return change(work.codeLines);
+    if (record.tag == tags::kOffsetsChange)
+        return change(work.offsetLines);
     if (record.tag == tags::kCodeInsert)
         return insert(work.codeLines);
     if (record.tag == tags::kOffsetsInsert)
@@ -267,7 +282,10 @@ bool RecoveredWork::operator==(const RecoveredWork& other) const
 
 void RecoveryBatch::BeginRecord(std::string_view tag, std::size_t length)
 {
-    m_bytes.reserve(m_bytes.size() + static_cast<qsizetype>(tag.size() + 22 + length + 1));
+    // Grown by halves at least, so that a batch of many small records is not copied at each.
+    const qsizetype needed = m_bytes.size() + static_cast<qsizetype>(tag.size() + 22 + length + 1);
+    if (needed > m_bytes.capacity())
+        m_bytes.reserve(std::max(needed, m_bytes.capacity() + m_bytes.capacity() / 2));
     m_bytes.append(tag.data(), static_cast<qsizetype>(tag.size()));
     m_bytes += ' ';
     AppendNumber(m_bytes, length);
@@ -313,6 +331,13 @@ void RecoveryBatch::Removed(Listing listing, std::size_t index)
     QByteArray fields;
     AddField(fields, View(QByteArray::number(static_cast<qulonglong>(index))));
     Record(listing == Listing::Code ? tags::kCodeRemove : tags::kOffsetsRemove, fields);
+}
+
+void RecoveryBatch::Changed(Listing listing, const LineList& lines, std::size_t first, std::size_t count)
+{
+    const QByteArray index = QByteArray::number(static_cast<qulonglong>(first));
+    LinesRecord(listing == Listing::Code ? tags::kCodeChange : tags::kOffsetsChange, View(index), lines, first,
+                std::min(first + count, lines.Count()));
 }
 
 void RecoveryBatch::Replaced(Listing listing, const LineList& lines)

@@ -55,6 +55,8 @@ public:
     void Removed(Listing listing, std::size_t index);
     // Lines first .. first + count - 1 were inserted before the lines that followed them.
     void Inserted(Listing listing, const LineList& lines, std::size_t first, std::size_t count);
+    // Lines first .. first + count - 1 were rewritten in place.
+    void Changed(Listing listing, const LineList& lines, std::size_t first, std::size_t count);
     void Replaced(Listing listing, const LineList& lines);
     void RunningOffset(std::int32_t offset);
     void LastGlyphName(std::string_view name);

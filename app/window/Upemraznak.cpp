@@ -106,6 +106,7 @@ TFormZnak::TFormZnak(QWidget* parent)
         [](const Text& text) { ShowNotice(DecodeCp1250(text)); },
     });
 
+    m_codeGlyphs = std::make_unique<GlyphReader>(m_state.CodeListing());
     CreateControls();
     m_history = new EditHistory(m_state, *this, this);
     m_recovery = std::make_unique<RecoveryCopy>(m_state, [this] { return Edit_znak->text(); }, RecoveryCopy::DefaultFolder());
@@ -226,6 +227,7 @@ void TFormZnak::ConnectHandlers()
     connect(m_menus->Menu(MenuId::Tools), &QMenu::aboutToShow, this, &TFormZnak::UpdateCheckAction);
     m_menus->Menu(MenuId::Tools)->setToolTipsVisible(true);
     UpdateCheckAction();
+    ConnectGlyphCommands();
 
     // The recovery copy follows the listings itself; the other values are announced here.
     connect(Edit_znak, &QLineEdit::textChanged, m_recovery.get(), &RecoveryCopy::Changed);
@@ -265,6 +267,11 @@ void TFormZnak::RunHandler(Handler&& handler)
     } catch (const std::exception& error) {
         ShowErrorBox(QString::fromLocal8Bit(error.what()));
     }
+}
+
+void TFormZnak::RunCommand(const std::function<void()>& handler)
+{
+    RunHandler(handler);
 }
 
 void TFormZnak::showEvent(QShowEvent* event)
