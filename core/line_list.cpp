@@ -231,10 +231,11 @@ void LineList::Assign(std::vector<Text> lines, bool lastLineBroken)
 void LineList::ReplaceLines(std::size_t first, std::vector<Text> lines)
 {
     if (first > m_ends.size() || lines.size() > m_ends.size() - first)
-        throw std::out_of_range("LineList::ReplaceLines");
+        throw std::out_of_range("LineList::ReplaceLines: the lines are not all in the list");
     if (lines.empty())
         return;
     const std::size_t count = lines.size();
+    Changing([first, count](LineListObserver& observer) { observer.LinesChanging(first, count); });
     // The replaced lines keep their breaks; the bytes after them move once.
     const std::size_t start = Start(first);
     const std::size_t end = End(m_ends[first + count - 1]) + BreakLength(m_ends[first + count - 1]);

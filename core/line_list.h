@@ -19,20 +19,16 @@ public:
     virtual void LinesAppended(std::size_t first) = 0;
     virtual void LineRemoved(std::size_t index) = 0;
     virtual void LinesReplaced() = 0;
-    // Lines first .. first + count - 1 were rewritten in place; the count of lines is unchanged.
-    // An observer that cannot do better treats it as a whole replacement.
-    virtual void LinesChanged(std::size_t first, std::size_t count)
-    {
-        static_cast<void>(first);
-        static_cast<void>(count);
-        LinesReplaced();
-    }
     // Lines first .. first + count - 1 were inserted before the lines that followed them.
     virtual void LinesInserted(std::size_t /*first*/, std::size_t /*count*/) { LinesReplaced(); }
+    // Lines first .. first + count - 1 were rewritten in place; the count of lines is unchanged.
+    // An observer that cannot do better treats it as a whole replacement.
+    virtual void LinesChanged(std::size_t /*first*/, std::size_t /*count*/) { LinesReplaced(); }
 
     // Told before a change, while the list still holds what the change takes away.
     virtual void LineRemoving(std::size_t /*index*/) {}
     virtual void LinesReplacing() {}
+    virtual void LinesChanging(std::size_t /*first*/, std::size_t /*count*/) {}
 };
 
 // An ordered list of 8-bit text lines; the code listing and the offset listing are two of them.
@@ -77,6 +73,12 @@ public:
     void SetText(Text&& text);
     Text GetText() const;
     bool LastLineBroken() const { return m_lastLineBroken; }
+    // True for a line that was read from a text where a lone CR or a lone LF ended it, not the
+    // CR LF the editor writes. The text form ends it with CR LF all the same.
+    bool HasForeignBreak(std::size_t index) const
+    {
+        return index < m_ends.size() && BreakLength(m_ends[index]) == 1;
+    }
 
     // Advances with every change, so that "changed since" is one comparison.
     std::uint64_t Revision() const { return m_revision; }

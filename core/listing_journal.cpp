@@ -60,6 +60,29 @@ void ListingJournal::LinesReplaced()
     m_replacing = false;
 }
 
+void ListingJournal::LinesChanging(std::size_t first, std::size_t count)
+{
+    std::vector<Text> lines;
+    lines.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        lines.emplace_back(m_list.Get(first + i));
+    m_edits.push_back({Kind::Changed, first, count, std::move(lines)});
+}
+
+void ListingJournal::LinesChanged(std::size_t, std::size_t)
+{
+}
+
+void ListingJournal::SwapLines(Edit& edit)
+{
+    std::vector<Text> current;
+    current.reserve(edit.count);
+    for (std::size_t i = 0; i < edit.count; ++i)
+        current.emplace_back(m_list.Get(edit.first + i));
+    m_list.ReplaceLines(edit.first, std::move(edit.lines));
+    edit.lines = std::move(current);
+}
+
 std::vector<Text> ListingJournal::TakeLines(std::size_t first, std::size_t count)
 {
     std::vector<Text> lines;
@@ -99,6 +122,9 @@ void ListingJournal::Undo()
         case Kind::Replaced:
             SwapContents(*edit);
             break;
+        case Kind::Changed:
+            SwapLines(*edit);
+            break;
         }
     }
 }
@@ -122,6 +148,9 @@ void ListingJournal::Redo()
             break;
         case Kind::Replaced:
             SwapContents(edit);
+            break;
+        case Kind::Changed:
+            SwapLines(edit);
             break;
         }
     }

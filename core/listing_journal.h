@@ -33,7 +33,7 @@ public:
     void Redo();
 
 private:
-    enum class Kind { Appended, Inserted, Removed, Replaced };
+    enum class Kind { Appended, Inserted, Removed, Replaced, Changed };
     struct Edit {
         Kind kind;
         std::size_t first = 0;
@@ -50,10 +50,14 @@ private:
     void LineRemoved(std::size_t index) override;
     void LinesReplacing() override;
     void LinesReplaced() override;
+    void LinesChanging(std::size_t first, std::size_t count) override;
+    void LinesChanged(std::size_t first, std::size_t count) override;
 
     // Moves lines first .. first + count - 1 out of the list.
     std::vector<Text> TakeLines(std::size_t first, std::size_t count);
     void SwapContents(Edit& edit);
+    // Lines rewritten in place go back and forth with their other side.
+    void SwapLines(Edit& edit);
 
     LineList& m_list;
     bool m_watching = true;

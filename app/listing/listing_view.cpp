@@ -547,6 +547,29 @@ void ListingView::SelectLines(std::size_t first, std::size_t count)
     viewport()->update();
 }
 
+void ListingView::SetCursor(Position position)
+{
+    m_cursor = position;
+    ClampPositions();
+    m_anchor = m_cursor;
+    m_wantedX = -1;
+    EnsureVisible(m_cursor);
+    viewport()->update();
+}
+
+QRect ListingView::CursorRect()
+{
+    if (m_listing.Empty())
+        return QRect(static_cast<int>(m_margin), static_cast<int>(RowTop(0)), 1, static_cast<int>(m_rowHeight));
+    const QTextLayout& layout = LayoutOf(m_cursor.line);
+    const QTextLine textLine = layout.lineForTextPosition(m_cursor.column);
+    const int rowInLine = textLine.isValid() ? textLine.lineNumber() : 0;
+    const qreal x = textLine.isValid() ? textLine.cursorToX(m_cursor.column) : m_margin;
+    const qreal across = m_wrap == Wrap::None ? horizontalScrollBar()->value() : 0;
+    const qreal top = RowTop(FirstRowOf(m_cursor.line) + static_cast<std::size_t>(rowInLine));
+    return QRect(static_cast<int>(x - across), static_cast<int>(top), 1, static_cast<int>(m_rowHeight));
+}
+
 void ListingView::Select(Position position, Selecting selecting)
 {
     m_cursor = position;

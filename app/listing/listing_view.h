@@ -55,6 +55,10 @@ public:
     void SelectLines(std::size_t first, std::size_t count);
     void SelectAll();
     void Copy() const;
+    // Puts the cursor there, selecting nothing, and scrolls it into view.
+    void SetCursor(Position position);
+    // Where the cursor is drawn, in the viewport.
+    QRect CursorRect();
 
     // Appended to the view's context menu, after Qt's own commands.
     void AddContextAction(QAction* action);

@@ -3,6 +3,7 @@
 #include "edit_step.h"
 #include "editor_state.h"
 #include "message_boxes.h"
+#include "glyph_blocks.h"
 
 #include <QMainWindow>
 
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <vector>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -23,8 +25,12 @@ class AssemblerCheckDialog;
 class EditHistory;
 class ListingFileDialogs;
 class FontDialog;
+class KeyboardRoad;
 class ListingView;
 class NameField;
+class OverviewWindow;
+struct RecoveredWork;
+class RecoveryCopy;
 class PreviewImage;
 class RecentPairs;
 class StatusLine;
@@ -69,6 +75,18 @@ public:
     // pushes nothing; a change that fails part way is recorded as far as it went.
     void RecordStep(const QString& text, const std::function<void()>& change);
     QUndoStack& History();
+    // Looks for the work of editors that did not end and offers to restore it; run once the
+    // window is shown.
+    void OfferRecovery();
+    // The recovery copy of this window's work.
+    RecoveryCopy& Recovery() { return *m_recovery; }
+
+    // The glyph blocks of the code listing, read back as it changes.
+    const GlyphReader& CodeGlyphs() const { return *m_codeGlyphs; }
+    // The glyph being corrected, while there is one.
+    const std::optional<GlyphPick>& PickedGlyph() const { return m_pick; }
+    // The tool window "Prehľad znakov", made on first use.
+    OverviewWindow* Overview();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -113,6 +131,18 @@ private:
     void PairUsed(const QString& codeFile);
     // Asks about unsaved glyphs before something would lose them; true goes on with it.
     bool MayDiscardGlyphs(UnsavedGlyphsOccasion occasion);
+    void RestoreWork(const RecoveredWork& work);
+
+    // Glyphs read back from the listing (glyph_commands.cpp).
+    void ConnectGlyphCommands();
+    void MemoKodLineActivated(std::size_t line);
+    void MemoOffsetLineActivated(std::size_t line);
+    // Puts the glyph of that part into the grid and its name into Edit_znak: one step.
+    void PickUpGlyph(std::size_t part);
+    // "Nahraď znak": the picked-up block takes the drawing: one step.
+    void Nahrad_znakTriggered();
+    void Prehlad_znakovToggled(bool shown);
+    void ShowPick();
 
     void RedrawPreviews();
     void ShowOffset(std::int32_t offset);
@@ -120,14 +150,20 @@ private:
     // Runs one event handler; a failure inside it stops it and ends in the error box.
     template <typename Handler>
     void RunHandler(Handler&& handler);
+    // The same, for handlers in the window's other source files.
+    void RunCommand(const std::function<void()>& handler);
 
     EditorState m_state;
+    std::unique_ptr<GlyphReader> m_codeGlyphs;
+    std::optional<GlyphPick> m_pick;
+    OverviewWindow* m_overview = nullptr;
     QWidget* m_area = nullptr;
     WindowMenus* m_menus = nullptr;
     NameField* m_nameField = nullptr;
     StatusLine* m_statusLine = nullptr;
     AssemblerCheckDialog* m_checkDialog = nullptr;
     EditHistory* m_history = nullptr;
+    KeyboardRoad* m_keyboard = nullptr;
     bool m_shown = false;
     std::unique_ptr<ListingFileDialogs> m_fileDialogs;
     RecentPairs* m_recentPairs = nullptr;
@@ -147,6 +183,9 @@ private:
     PreviewImage* ImageMaly = nullptr;
     ListingView* MemoKod = nullptr;
     ListingView* MemoOffset = nullptr;
+
+    // Declared after the state it follows, so that it goes first.
+    std::unique_ptr<RecoveryCopy> m_recovery;
 };
 
 }  // namespace pemra

@@ -45,6 +45,8 @@ const CommandEntry kCommands[] = {
     {Command::Undo, MenuId::Edit, "&Späť", {}, false, "Ctrl+Z"},
     {Command::Redo, MenuId::Edit, "&Znova", {}, false, "Ctrl+Shift+Z; Ctrl+Y"},
     {Command::ClearGrid, MenuId::Edit, "&Vyčisti pole", {}, true},
+    {Command::ReplaceGlyph, MenuId::Edit, "&Nahraď znak", {}, true, "Ctrl+R"},
+    {Command::Overview, MenuId::View, "&Prehľad znakov", {}, false, "F2"},
     {Command::CheckAssembler, MenuId::Tools, "&Skontroluj v assembleri", {}, false, "F7"},
     {Command::About, MenuId::Help, "&O programe", {}},
 };

@@ -25,6 +25,8 @@ enum class Command {
     Redo,
     ClearGrid,
     Font,
+    ReplaceGlyph,
+    Overview,
     CheckAssembler,
     About,
 };
