@@ -48,6 +48,30 @@ void PaintDots(PreviewPicture& picture, const GlyphPattern& pattern, Outline out
 
 }  // namespace
 
+int DotAt(QSize pictureSize, QPoint point)
+{
+    // The walk of PaintDots, keeping the last dot whose rectangle holds the point.
+    const int width = pictureSize.width();
+    const int height = pictureSize.height();
+    if (point.x() < 0 || point.y() < 0 || point.x() >= width || point.y() >= height)
+        return -1;
+    const int dotWidth = DotSize(width, GlyphPattern::kColumns);
+    const int dotHeight = DotSize(height, GlyphPattern::kRows);
+    int found = -1;
+    int x = width;
+    int y = height;
+    for (int cell = GlyphPattern::kCells - 1; cell >= 0; --cell) {
+        if (point.x() >= x - dotWidth && point.x() < x && point.y() >= y - dotHeight && point.y() < y)
+            found = cell;
+        y -= dotHeight;
+        if (y <= 0) {
+            y = height;
+            x -= dotWidth;
+        }
+    }
+    return found;
+}
+
 PreviewPicture::PreviewPicture(QSize size) : m_image(size, QImage::Format_RGB32)
 {
     m_image.fill(kDotOff);

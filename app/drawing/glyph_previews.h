@@ -36,6 +36,10 @@ void PaintLargePreview(PreviewPicture& picture, const GlyphPattern& pattern);
 // The small preview: solid dots with no outline, close to the real display.
 void PaintSmallPreview(PreviewPicture& picture, const GlyphPattern& pattern);
 
+// The dot painted at a point of a picture of the given size, or -1 where none is. Where the
+// painting overlaps two dots, the one painted last.
+int DotAt(QSize pictureSize, QPoint point);
+
 // An image control: keeps a picture of its own size and shows it.
 class PreviewImage : public QWidget {
 public:

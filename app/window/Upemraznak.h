@@ -2,6 +2,7 @@
 
 #include "edit_step.h"
 #include "editor_state.h"
+#include "glyph_transforms.h"
 
 #include <QFileDialog>
 #include <QMainWindow>
@@ -12,11 +13,13 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QUndoStack;
 
 namespace pemra {
 
+class DotPainter;
 class EditHistory;
 class ListingView;
 class PreviewImage;
@@ -67,6 +70,9 @@ private:
     void Button_do_suboruClick();
     void Button_zo_suboruClick();
     void ShowAbout();
+    void PaintDots(const QList<int>& dots, bool on);
+    void ApplyTransform(GridTransform transform, const QString& text);
+    void ShowPreviewMenu(QPoint globalPosition);
     void Undo();
     void Redo();
 
@@ -92,6 +98,8 @@ private:
     QWidget* m_area = nullptr;
     WindowMenus* m_menus = nullptr;
     EditHistory* m_history = nullptr;
+    DotPainter* m_painter = nullptr;
+    QMenu* m_previewMenu = nullptr;
     bool m_shown = false;
     QString m_lastOpenFile;
     QString m_lastSaveFile;

@@ -42,6 +42,14 @@ const CommandEntry kCommands[] = {
     // The texts of Späť and Znova name the step they take back or make again.
     {Command::Undo, MenuId::Edit, "&Späť", {}, false, "Ctrl+Z"},
     {Command::Redo, MenuId::Edit, "&Znova", {}, false, "Ctrl+Shift+Z; Ctrl+Y"},
+    // The grid transforms, also on the large preview's context menu.
+    {Command::Invert, MenuId::Edit, "&Invertuj body", {}, true, "Ctrl+I"},
+    {Command::ShiftUp, MenuId::Edit, "Posuň &hore", {}, false, "Alt+Up"},
+    {Command::ShiftDown, MenuId::Edit, "Posuň &dole", {}, false, "Alt+Down"},
+    {Command::ShiftLeft, MenuId::Edit, "Posuň vľav&o", {}, false, "Alt+Left"},
+    {Command::ShiftRight, MenuId::Edit, "Posuň v&pravo", {}, false, "Alt+Right"},
+    {Command::MirrorLeftRight, MenuId::Edit, "Prevráť zľava dop&rava", {}, false, "Ctrl+M"},
+    {Command::MirrorTopBottom, MenuId::Edit, "Prevráť zhor&a nadol", {}, false, "Ctrl+Shift+M"},
     {Command::ClearGrid, MenuId::Edit, "&Vyčisti pole", {}, true},
     {Command::About, MenuId::Help, "&O programe", {}},
 };

@@ -22,6 +22,13 @@ enum class Command {
     Quit,
     Undo,
     Redo,
+    Invert,
+    ShiftUp,
+    ShiftDown,
+    ShiftLeft,
+    ShiftRight,
+    MirrorLeftRight,
+    MirrorTopBottom,
     ClearGrid,
     About,
 };
