@@ -32,6 +32,15 @@ def main(path):
         row(f"Generate + Delete, views included, {n} glyphs vs 10 (ms)", ms(gd + n), ms(gd + "10"), 1.5)
     row("\"Vyčisti pole\" with 40 cells on (40 redraws) vs 40 single clicks (ms)", ms("BM_ClearFullGrid"),
         40 * ms("BM_RedrawPreviews"), 1.5)
+    if "BM_DragAcross40Dots" in median:
+        row("A stroke across all 40 dots vs 40 single clicks on the boxes (ms)", ms("BM_DragAcross40Dots"),
+            ms("BM_Click40Boxes"), 1.2)
+        row("One move of a stroke onto a dot, both previews repainted, vs the 2 ms goal (ms)",
+            ms("BM_MoveOverOneDot"), 2.0, 1)
+        row("Generate + Delete, each undone and redone, 100000 glyphs vs 10 (ms)",
+            ms("BM_GenerateDeleteUndoRedo/100000"), ms("BM_GenerateDeleteUndoRedo/10"), 1.2)
+        row("A click, its undo and redo with 10 000 steps of history vs none (ms)",
+            ms("BM_StepWithHistoryOf/10000"), ms("BM_StepWithHistoryOf/0"), 1.2)
     for n in ("10000", "100000"):
         floor = ms(f"BM_ReadFloor/{n}") + ms(f"BM_ShowFloor/{n}")
         row(f"Load of {n} glyphs vs read + Qt's plain views (ms)", ms(f"BM_Load/{n}"), floor, 2)

@@ -242,6 +242,21 @@ TEST_F(HistoryTest, ListingsChangedOutsideTheHistoryEndIt)
     EXPECT_EQ(ViewLines("MemoKod").size(), 8);
 }
 
+TEST_F(HistoryTest, TheStackItselfTakesStepsBackAsTheMenuDoes)
+{
+    ModalBoxes boxes;
+    Generate(LetterA(), "A");
+    Click("Button_zmaz");
+    const int steps = window->History().count();
+    window->History().undo();
+    window->History().undo();
+    EXPECT_TRUE(ViewLines("MemoKod").isEmpty());
+    EXPECT_EQ(OffsetField(), "0");
+    window->History().redo();
+    EXPECT_EQ(ViewLines("MemoKod"), ToQStringList(kLetterACodeLines));
+    EXPECT_EQ(window->History().count(), steps) << "replaying is no change from outside";
+}
+
 TEST_F(HistoryTest, ChangesRecordedTogetherAreOneStep)
 {
     ModalBoxes boxes;

@@ -38,7 +38,8 @@ const CommandEntry kCommands[] = {
     {Command::Load, MenuId::File, "&Načítaj…", {QKeySequence::Open}},
     {Command::Save, MenuId::File, "&Ulož…", {QKeySequence::Save}},
     // "Naposledy otvorené" follows here.
-    {Command::Quit, MenuId::File, "&Koniec", {QKeySequence::Quit}, true},
+    // Not every desktop binds the standard quit key; Ctrl+Q is the one the editor promises.
+    {Command::Quit, MenuId::File, "&Koniec", {QKeySequence::Quit}, true, "Ctrl+Q"},
     // The texts of Späť and Znova name the step they take back or make again.
     {Command::Undo, MenuId::Edit, "&Späť", {}, false, "Ctrl+Z"},
     {Command::Redo, MenuId::Edit, "&Znova", {}, false, "Ctrl+Shift+Z; Ctrl+Y"},
@@ -74,8 +75,13 @@ WindowMenus::WindowMenus(QMainWindow* window)
         QList<QKeySequence> keys;
         for (QKeySequence::StandardKey key : entry.standardKeys)
             keys += QKeySequence::keyBindings(key);
-        if (entry.keys)
-            keys += QKeySequence::listFromString(QString::fromLatin1(entry.keys), QKeySequence::PortableText);
+        if (entry.keys) {
+            for (const QKeySequence& key :
+                 QKeySequence::listFromString(QString::fromLatin1(entry.keys), QKeySequence::PortableText)) {
+                if (!keys.contains(key))
+                    keys += key;
+            }
+        }
         action->setShortcuts(keys);
         m_actions[static_cast<std::size_t>(entry.command)] = action;
     }
