@@ -138,10 +138,10 @@ TFormZnak::TFormZnak(QWidget* parent)
 
 TFormZnak::~TFormZnak()
 {
-    // The history and the views watch the listings, which would otherwise go with the state
-    // before the window's children.
+    // The history, the views and the tool windows follow the listings of m_state, which goes
+    // before the base class would delete them: they go first.
     delete m_history;
-    delete m_area;
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 void TFormZnak::CreateControls()
