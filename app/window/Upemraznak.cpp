@@ -139,7 +139,9 @@ TFormZnak::TFormZnak(QWidget* parent)
 TFormZnak::~TFormZnak()
 {
     // The history, the views and the tool windows follow the listings of m_state, which goes
-    // before the base class would delete them: they go first.
+    // before the base class would delete them: they go first. A stroke in progress ends while
+    // its history is still there.
+    m_painter->EndStroke();
     delete m_history;
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
