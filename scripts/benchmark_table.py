@@ -4,7 +4,7 @@ import json
 import sys
 
 
-def main(path):
+def main(path, x_path=None):
     with open(path) as f:
         results = json.load(f)
     median = {}
@@ -72,9 +72,18 @@ def main(path):
     for kind, what in enumerate(names):
         print(f"| {what} | {ms(f'BM_LoadBadFile/random50MB_line10MB_nul10MB_fifo:{kind}'):.3f} |")
     print()
+    if x_path:
+        with open(x_path) as f:
+            for b in json.load(f)["benchmarks"]:
+                if b["name"].startswith("BM_StartupAlternating"):
+                    verdict = "met" if b["ratio"] <= 1.3 else "missed"
+                    print(f"Start-up on an X server, taking turns with a bare window with a label: "
+                          f"{b['editor_ms']:.1f} ms vs {b['bare_ms']:.1f} ms, ratio {b['ratio']:.2f} "
+                          f"(goal ≤ 1.3, {verdict}).")
+                    print()
     print(f"Single redraw of both previews: {ms('BM_RedrawPreviews') * 1000:.1f} µs; "
           f"Generate + Delete at 10 glyphs: {ms(gd + '10'):.2f} ms.")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(*sys.argv[1:3])
