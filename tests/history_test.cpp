@@ -145,6 +145,21 @@ TEST_F(HistoryTest, UndoAndRedoNameTheStepAndDoNothingWithoutOne)
     EXPECT_TRUE(boxes.Seen().empty());
 }
 
+TEST_F(HistoryTest, TheKeysReachTheHistoryFromTheGridAndTheListings)
+{
+    ModalBoxes boxes;
+    Generate(LetterA(), "A");
+    for (const char* name : {"MemoKod", "MemoOffset", "CheckBox5"}) {
+        QWidget* widget = Find<QWidget>(name);
+        widget->setFocus();
+        const int index = window->History().index();
+        QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(window->History().index(), index - 1) << name;
+        QTest::keyClick(widget, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(window->History().index(), index) << name;
+    }
+}
+
 TEST_F(HistoryTest, ARefusedCommandIsNoStep)
 {
     ModalBoxes boxes;
