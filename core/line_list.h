@@ -22,9 +22,11 @@ public:
     // Lines first .. first + count - 1 were inserted before the lines that followed them.
     virtual void LinesInserted(std::size_t /*first*/, std::size_t /*count*/) { LinesReplaced(); }
 
-    // Told before a change, while the list still holds what the change takes away.
+    // Told before a change, while the list still holds what the change takes away. A change
+    // of lines in place (count unchanged) announces itself with LinesChanging.
     virtual void LineRemoving(std::size_t /*index*/) {}
     virtual void LinesReplacing() {}
+    virtual void LinesChanging(std::size_t /*first*/, std::size_t /*count*/) {}
 };
 
 // An ordered list of 8-bit text lines; the code listing and the offset listing are two of them.

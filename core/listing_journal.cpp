@@ -51,6 +51,17 @@ void ListingJournal::LinesReplacing()
     m_replacing = true;
 }
 
+void ListingJournal::LinesChanging(std::size_t first, std::size_t count)
+{
+    std::vector<Text> lines;
+    lines.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        lines.push_back(m_list.Get(first + i));
+    m_edits.push_back({Kind::Changed, first, count, std::move(lines)});
+    // Lists that report a change in place only as a whole replacement announced it here.
+    m_replacing = true;
+}
+
 void ListingJournal::LinesReplaced()
 {
     // A replacement announced beforehand is recorded; any other (a change the list reports
@@ -84,6 +95,17 @@ void ListingJournal::SwapContents(Edit& edit)
     edit.lastLineBroken = currentBroken;
 }
 
+void ListingJournal::SwapLines(Edit& edit)
+{
+    for (std::size_t i = 0; i < edit.count; ++i) {
+        const std::size_t index = edit.first + i;
+        Text current = m_list.Get(index);
+        m_list.RemoveAt(index);
+        m_list.Insert(index, std::move(edit.lines[i]));
+        edit.lines[i] = std::move(current);
+    }
+}
+
 void ListingJournal::Undo()
 {
     Stop();
@@ -98,6 +120,9 @@ void ListingJournal::Undo()
             break;
         case Kind::Replaced:
             SwapContents(*edit);
+            break;
+        case Kind::Changed:
+            SwapLines(*edit);
             break;
         }
     }
@@ -122,6 +147,9 @@ void ListingJournal::Redo()
             break;
         case Kind::Replaced:
             SwapContents(edit);
+            break;
+        case Kind::Changed:
+            SwapLines(edit);
             break;
         }
     }

@@ -33,13 +33,13 @@ public:
     void Redo();
 
 private:
-    enum class Kind { Appended, Inserted, Removed, Replaced };
+    enum class Kind { Appended, Inserted, Removed, Replaced, Changed };
     struct Edit {
         Kind kind;
         std::size_t first = 0;
         std::size_t count = 0;
         // The lines the list does not hold in the edit's current direction: appended or inserted
-        // lines while taken back, a removed line, the other side of a replacement.
+        // lines while taken back, a removed line, the other side of a replacement or change.
         std::vector<Text> lines;
         bool lastLineBroken = true;
     };
@@ -49,11 +49,14 @@ private:
     void LineRemoving(std::size_t index) override;
     void LineRemoved(std::size_t index) override;
     void LinesReplacing() override;
+    void LinesChanging(std::size_t first, std::size_t count) override;
     void LinesReplaced() override;
 
     // Moves lines first .. first + count - 1 out of the list.
     std::vector<Text> TakeLines(std::size_t first, std::size_t count);
     void SwapContents(Edit& edit);
+    // Puts the edit's lines in place of those the list holds there, and keeps the others.
+    void SwapLines(Edit& edit);
 
     LineList& m_list;
     bool m_watching = true;
