@@ -5,6 +5,7 @@
 #include "worked_example.h"
 
 #include <QFileDialog>
+#include <QStatusBar>
 #include <QTest>
 #include <QUndoStack>
 
@@ -139,6 +140,7 @@ TEST_F(HistoryTest, UndoAndRedoNameTheStepAndDoNothingWithoutOne)
     Undo();
     EXPECT_EQ(undo->text(), QString::fromUtf8("&Späť"));
     EXPECT_EQ(redo->text(), QString::fromUtf8("&Znova: Generuj A&&B"));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromUtf8("Vzaté späť: Generuj A&B"));
     EXPECT_TRUE(redo->isEnabled());
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(ViewLines("MemoOffset"), QStringList{"OFFSET_A&B   EQU   0x00  ;0"});

@@ -431,13 +431,21 @@ QUndoStack& TFormZnak::History()
 void TFormZnak::Undo()
 {
     m_painter->EndStroke();
+    const QString step = History().undoText();
+    const int index = History().index();
     RunHandler([this] { m_history->Undo(); });
+    if (History().index() != index)
+        statusBar()->showMessage(QString::fromUtf8("Vzaté späť: ") + step, 5000);
 }
 
 void TFormZnak::Redo()
 {
     m_painter->EndStroke();
+    const QString step = History().redoText();
+    const int index = History().index();
     RunHandler([this] { m_history->Redo(); });
+    if (History().index() != index)
+        statusBar()->showMessage(QString::fromUtf8("Znova urobené: ") + step, 5000);
 }
 
 void TFormZnak::PaintDots(const QList<int>& dots, bool on)
