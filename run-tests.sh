@@ -3,9 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Beyond what the editor needs: the desktop-file and AppStream validators, dpkg-shlibdeps
-# for the package, and Qt SVG to render the scalable icon in the tests.
-scripts/install-deps.sh desktop-file-utils appstream dpkg-dev qt6-svg-dev
+# Beyond what the editor needs: the desktop-file, MIME and AppStream validators, dpkg-shlibdeps
+# for the package, Qt SVG to render the scalable icon in the tests, and an X server for the
+# tests that need real windows.
+scripts/install-deps.sh desktop-file-utils appstream dpkg-dev qt6-svg-dev xvfb xauth libxml2-utils shared-mime-info
 jobs=$(nproc)
 
 # The glyph table core and the listing files must build and pass without Qt.

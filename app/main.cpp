@@ -1,13 +1,6 @@
-#include "Upemraznak.h"
-#include "message_boxes.h"
-
-#include <QApplication>
+#include "start_up.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
-    pemra::InitialiseApplication();
-    pemra::TFormZnak FormZnak;
-    FormZnak.show();
-    return application.exec();
+    return pemra::RunEditor(argc, argv);
 }

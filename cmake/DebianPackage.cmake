@@ -4,8 +4,13 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pemra-editor-znakov)
 set(CPACK_PACKAGE_VENDOR Pemra)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Pemra Editor Znakov developers <editor-znakov@pemra.sk>" CACHE STRING
-    "The package's maintainer")
+# The maintainer is whoever builds the package; without one the package names the project.
+set(PEMRA_PACKAGE_CONTACT "" CACHE STRING "The package's maintainer, \"Name <address>\" (the project's name when empty)")
+if(PEMRA_PACKAGE_CONTACT)
+    set(CPACK_PACKAGE_CONTACT "${PEMRA_PACKAGE_CONTACT}")
+else()
+    set(CPACK_PACKAGE_CONTACT "Pemra Editor Znakov")
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "designer of 5 x 8 dot-matrix glyphs for PIC assembler")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "With Pemra Editor Znakov one designs the characters of a 5 x 8 dot-matrix font
@@ -20,6 +25,8 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Beside the libraries: Qt's own Slovak texts, which the editor loads at start.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
 # The window's font; without it Qt falls back to whichever sans-serif font is installed.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation2)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

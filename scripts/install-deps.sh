@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     libgtest-dev libbenchmark-dev
-    qt6-base-dev fonts-dejavu-core fonts-liberation2
+    qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-liberation2
     gputils
     clang libclang-rt-14-dev
 )

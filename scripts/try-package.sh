@@ -45,7 +45,8 @@ export root screenshot
 xvfb-run -a -s "-ac -screen 0 1024x600x24" bash -c '
     set -euo pipefail
     openbox & sleep 1
-    command=$(sed -n "s/^Exec=//p" "$root/usr/share/applications/sk.pemra.EditorZnakov.desktop")
+    # As a menu starts it: the entry'"'"'s command without its file field (%f).
+    command=$(sed -n "s/^Exec=//p" "$root/usr/share/applications/sk.pemra.EditorZnakov.desktop" | sed "s/ %[fFuU]//g")
     chroot "$root" env DISPLAY="$DISPLAY" HOME=/root $command &
     editor=$!
     for _ in $(seq 50); do

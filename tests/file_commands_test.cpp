@@ -72,7 +72,7 @@ TEST_F(FileCommandsTest, SavingThroughTheDialogWritesThePair)
     EXPECT_EQ(dialogs[0].name, "SaveDialog1");
     EXPECT_EQ(dialogs[0].nameFilters, QStringList{QString::fromUtf8("Kódy znakov (*.kod)")});
     EXPECT_EQ(dialogs[0].defaultSuffix, "kod");
-    EXPECT_EQ(dialogs[0].directory, QDir::homePath()) << "no drive c: here, so the first use starts at home";
+    EXPECT_EQ(dialogs[0].directory, DocumentsFolder()) << "the first use starts in the documents folder";
     EXPECT_EQ(ReadBytes(folder / "font.kod"), " ;znak A   offset = 0\r\n"
                                               "        RETLW 0x7E  ;0  0111 1110\r\n"
                                               "        RETLW 0x11  ;1  0001 0001\r\n"
@@ -87,7 +87,7 @@ TEST_F(FileCommandsTest, SavingThroughTheDialogWritesThePair)
 
 TEST_F(FileCommandsTest, TheSaveDialogStartsFromTheLastFileAndAsksBeforeReplacing)
 {
-    ModalBoxes boxes({"&Yes"});
+    ModalBoxes boxes({QString::fromUtf8("&Áno")});
     TypeInto("Edit_znak", "A");
     Click("Button_generuj");
     AnswerFileDialog(boxes, InFolder("font.kod"));
@@ -102,7 +102,8 @@ TEST_F(FileCommandsTest, TheSaveDialogStartsFromTheLastFileAndAsksBeforeReplacin
     EXPECT_EQ(dialogs[1].directory, QString::fromStdString(folder.Path().string()));
     EXPECT_EQ(dialogs[1].selected, QStringList{InFolder("font.kod")});
     ASSERT_EQ(boxes.Seen().size(), 1u) << "the replace question";
-    EXPECT_TRUE(boxes.Seen()[0].text.contains("font.kod"));
+    EXPECT_TRUE(boxes.Seen()[0].text.contains(QString::fromUtf8("„font.kod“")));
+    EXPECT_TRUE(boxes.Seen()[0].text.contains(QString::fromUtf8("„font.kod.off“")));
     EXPECT_EQ(ReadBytes(folder / "font.kod.off"), "OFFSET_A   EQU   0x00  ;0\r\nOFFSET_B   EQU   0x05  ;5\r\n");
 }
 
@@ -145,18 +146,18 @@ TEST_F(FileCommandsTest, LoadingTheOffsetTheFieldShowsWarnsNoMore)
 
 TEST_F(FileCommandsTest, AFailedLoadEndsInTheErrorBoxAndChangesNothing)
 {
-    ModalBoxes boxes;
+    ModalBoxes boxes({QString::fromUtf8("&Neukladať")});
     TypeInto("Edit_znak", "A");
     Click("Button_generuj");
     WriteBytes(folder / "font.kod", "new code\r\n");
     AnswerFileDialog(boxes, InFolder("font.kod"));
     Click("Button_zo_suboru");
 
-    ASSERT_EQ(boxes.Seen().size(), 1u);
-    EXPECT_EQ(boxes.Seen()[0].text,
+    ASSERT_EQ(boxes.Seen().size(), 2u) << "the unsaved-glyphs question, then the error";
+    EXPECT_EQ(boxes.Seen()[1].text,
               "Cannot open file \"" + InFolder("font.kod.off") + "\". No such file or directory.");
-    EXPECT_EQ(boxes.Seen()[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(boxes.Seen()[0].title, "Pemra Radi Editor");
+    EXPECT_EQ(boxes.Seen()[1].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes.Seen()[1].title, "Pemra Radi Editor");
     EXPECT_EQ(ViewLines("MemoKod").size(), 7);
     EXPECT_EQ(OffsetField(), "5");
     EXPECT_TRUE(window->HasUnsavedGlyphs());
@@ -179,7 +180,7 @@ TEST_F(FileCommandsTest, AFailedSaveEndsInTheErrorBox)
 
 TEST_F(FileCommandsTest, CancellingEitherDialogDoesNothing)
 {
-    ModalBoxes boxes;
+    ModalBoxes boxes({QString::fromUtf8("&Neukladať")});
     TypeInto("Edit_znak", "A");
     Click("Button_generuj");
     AnswerFileDialog(boxes, "");
@@ -190,13 +191,15 @@ TEST_F(FileCommandsTest, CancellingEitherDialogDoesNothing)
     EXPECT_EQ(ViewLines("MemoKod").size(), 7);
     EXPECT_EQ(OffsetField(), "5");
     EXPECT_TRUE(window->HasUnsavedGlyphs());
-    EXPECT_TRUE(boxes.Seen().empty());
+    ASSERT_EQ(boxes.Seen().size(), 1u) << "only the unsaved-glyphs question before loading";
+    EXPECT_EQ(boxes.Seen()[0].buttons.size(), 3);
 }
 
 // Files a user may pick by mistake: the listings already on screen survive every refusal.
 TEST_F(FileCommandsTest, BadFilesNeverCostTheListingsOnScreen)
 {
-    ModalBoxes boxes;
+    // Each load first asks about the unsaved glyph; the answer lets it go on.
+    ModalBoxes boxes({QString::fromUtf8("&Neukladať"), QString(), QString::fromUtf8("&Neukladať")});
     TypeInto("Edit_znak", "A");
     Click("Button_generuj");
 

@@ -12,7 +12,8 @@
 namespace pemra::test {
 namespace {
 
-const QString kKeep = QString::fromUtf8("Nezatvárať");
+const QString kKeep = QString::fromUtf8("&Zrušiť");
+const QString kDiscard = QString::fromUtf8("&Neukladať");
 
 class HistoryTest : public WindowTest {
 protected:
@@ -36,12 +37,13 @@ protected:
         return {ReadBytes(folder / name), ReadBytes(folder / (std::string(name) + ".off"))};
     }
 
-    void Load(const char* name)
+    // answers: to the question about unsaved glyphs, when there are some.
+    void Load(const char* name, const QStringList& answers = {})
     {
-        ModalBoxes boxes;
+        ModalBoxes boxes(answers);
         AnswerFileDialog(boxes, QString::fromStdString((folder / name).string()));
         Click("Button_zo_suboru");
-        EXPECT_TRUE(boxes.Seen().empty());
+        EXPECT_EQ(boxes.Seen().size(), static_cast<std::size_t>(answers.size()));
         Reactivate();
     }
 
@@ -209,7 +211,7 @@ TEST_F(HistoryTest, UndoOfALoadBringsBackTheListingsAndOffsetFromBefore)
     WriteBytes(folder / "font.kod.off", "OFFSET_X   EQU   0x28  ;40\r\n");
     ModalBoxes boxes;
     Generate(LetterA(), "A");
-    Load("font.kod");
+    Load("font.kod", {kDiscard});
     EXPECT_EQ(OffsetField(), "45");
     EXPECT_EQ(window->History().undoText(), QString::fromUtf8("Načítaj font.kod"));
     EXPECT_FALSE(window->HasUnsavedGlyphs());
@@ -225,7 +227,9 @@ TEST_F(HistoryTest, UndoOfALoadBringsBackTheListingsAndOffsetFromBefore)
     EXPECT_EQ(OffsetField(), "45");
     const auto pair = SavedPair("again.kod");
     EXPECT_EQ(pair.first, ReadBytes(folder / "font.kod")) << "the unbroken last line stays unbroken";
-    EXPECT_TRUE(boxes.Seen().empty());
+    // Nothing but the question before loading over the unsaved glyph.
+    for (const SeenBox& seen : boxes.Seen())
+        EXPECT_EQ(seen.text, QString::fromUtf8("Vygenerované znaky ešte nie sú uložené do súboru."));
 }
 
 TEST_F(HistoryTest, TheUnsavedWorkQuestionFollowsUndoBackToTheSavedState)

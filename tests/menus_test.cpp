@@ -113,13 +113,13 @@ TEST_F(MenusTest, TheDesignedControlsStandAtTheirPlacesBelowTheMenuBar)
 
 TEST_F(MenusTest, KoniecAsksAboutUnsavedWorkAsClosingDoes)
 {
-    ModalBoxes boxes({QString::fromUtf8("Nezatvárať")});
+    ModalBoxes boxes({QString::fromUtf8("&Zrušiť")});
     TypeInto("Edit_znak", "A");
     Click("Button_generuj");
     Trigger("Koniec");
     EXPECT_TRUE(window->isVisible());
     ASSERT_EQ(boxes.Seen().size(), 1u);
-    EXPECT_TRUE(boxes.Seen()[0].text.contains(QString::fromUtf8("bez uloženia")));
+    EXPECT_TRUE(boxes.Seen()[0].text.contains(QString::fromUtf8("nie sú uložené")));
 }
 
 TEST_F(MenusTest, OProgrameNamesTheProgramItsVersionAndQt)

@@ -39,7 +39,7 @@ head -c 4 "$root/usr/bin/$executable" | grep -q $'^\x7fELF' || fail "/usr/bin/$e
 entry=/usr/share/applications/$id.desktop
 expect_file "$entry"
 if [ -f "$root$entry" ]; then
-    grep -qx "Exec=$executable" "$root$entry" || fail "$entry does not start $executable"
+    grep -qx "Exec=$executable %f" "$root$entry" || fail "$entry does not start $executable"
     grep -qx "Icon=$id" "$root$entry" || fail "$entry does not name the icon $id"
     desktop-file-validate "$root$entry" || fail "$entry is not a valid desktop entry"
 fi
@@ -63,6 +63,9 @@ if [ -f "$root$svg" ] && ! grep -q '<svg ' "$root$svg"; then
     fail "$svg is not an SVG document"
 fi
 
+# The type of the code files, for file managers to open them with the editor.
+expect_file "/usr/share/mime/packages/$id.xml"
+
 # The metadata, valid together with the desktop entry it launches.
 expect_file "/usr/share/metainfo/$id.metainfo.xml"
 appstreamcli validate-tree --no-net --explain "$root" || fail "the package's AppStream metadata is not valid"
@@ -70,6 +73,10 @@ appstreamcli validate-tree --no-net --explain "$root" || fail "the package's App
 # Every Qt library the executable links is declared, by the package that ships it here.
 depends=$(dpkg-deb -f "$package" Depends)
 echo "Depends: $depends"
+# Qt's Slovak texts, which the editor loads at start.
+grep -Eq "(^|, )qt6-translations-l10n( \(|,|$)" <<< "$depends" || fail "the package does not depend on qt6-translations-l10n"
+maintainer=$(dpkg-deb -f "$package" Maintainer)
+[ -n "$maintainer" ] || fail "the package names no maintainer"
 qt_libraries=$(readelf -d "$root/usr/bin/$executable" | sed -n 's/.*Shared library: \[\(libQt6[^]]*\)\].*/\1/p')
 for library in Core Gui Widgets; do
     grep -qx "libQt6$library.so.6" <<< "$qt_libraries" || fail "the executable does not link libQt6$library.so.6"

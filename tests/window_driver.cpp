@@ -1,7 +1,9 @@
 #include "window_driver.h"
 
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -9,6 +11,21 @@
 namespace pemra::test {
 
 void WindowTest::SetUp()
+{
+    configFolder = std::make_unique<TempFolder>();
+    const QString config = QString::fromStdString(configFolder->Path().string());
+    hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+    // The documents folder the desktop names, as the user's folder settings give it.
+    QDir(config).mkdir("Dokumenty");
+    WriteBytes(configFolder->Path() / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + config.toStdString() + "/Dokumenty\"\n");
+    SetUpWindow();
+}
+
+void WindowTest::SetUpWindow()
 {
     window = std::make_unique<TFormZnak>();
     window->show();
@@ -20,6 +37,16 @@ void WindowTest::SetUp()
 void WindowTest::TearDown()
 {
     window.reset();  // destroying the window asks nothing
+    if (hadConfigHome)
+        qputenv("XDG_CONFIG_HOME", savedConfigHome);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    configFolder.reset();
+}
+
+QString WindowTest::DocumentsFolder() const
+{
+    return QString::fromStdString((configFolder->Path() / "Dokumenty").string());
 }
 
 QCheckBox* WindowTest::CellBox(int cell) const

@@ -3,6 +3,7 @@
 #include "Upemraznak.h"
 #include "glyph_pattern.h"
 #include "glyph_previews.h"
+#include "temp_folder.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -39,6 +40,8 @@ class WindowTest : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Makes and shows the window.
+    void SetUpWindow();
 
     template <typename Widget>
     Widget* Find(const char* name) const
@@ -64,6 +67,14 @@ protected:
     void ExpectDrawing(const GlyphPattern& pattern, const std::string& where) const;
     GlyphPattern BoxesPattern() const;
 
+    // The user's documents folder as the editor sees it during the test.
+    QString DocumentsFolder() const;
+
+    // Each test keeps the editor's settings, and Qt's, in a folder of its own: parallel tests
+    // never share them, and the user's own are never touched.
+    std::unique_ptr<TempFolder> configFolder;
+    QByteArray savedConfigHome;
+    bool hadConfigHome = false;
     std::unique_ptr<TFormZnak> window;
 };
 

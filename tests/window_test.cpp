@@ -303,7 +303,7 @@ TEST_F(WindowTest, ClearingTheGridKeepsListingsNameAndOffset)
 
 TEST_F(WindowTest, ClosingWithUnsavedGlyphsAsks)
 {
-    ModalBoxes boxes({QString::fromUtf8("Nezatvárať"), QString::fromUtf8("Zavrieť bez uloženia")});
+    ModalBoxes boxes({QString::fromUtf8("&Zrušiť"), QString::fromUtf8("&Neukladať")});
     TypeInto("Edit_znak", "A");
     Click("Button_generuj");
 
@@ -312,7 +312,8 @@ TEST_F(WindowTest, ClosingWithUnsavedGlyphsAsks)
     ASSERT_EQ(boxes.Seen().size(), 1u);
     EXPECT_EQ(boxes.Seen()[0].title, kTitle);
     EXPECT_EQ(boxes.Seen()[0].icon, QMessageBox::Warning);
-    EXPECT_TRUE(boxes.Seen()[0].text.contains(QString::fromUtf8("bez uloženia")));
+    EXPECT_EQ(boxes.Seen()[0].text, QString::fromUtf8("Vygenerované znaky ešte nie sú uložené do súboru."));
+    EXPECT_EQ(boxes.Seen()[0].buttons.size(), 3);
 
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->isVisible());

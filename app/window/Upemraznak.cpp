@@ -3,10 +3,12 @@
 #include "cp1250.h"
 #include "dot_painting.h"
 #include "edit_history.h"
+#include "file_dialogs.h"
 #include "glyph_previews.h"
 #include "listing_files.h"
 #include "listing_view.h"
 #include "message_boxes.h"
+#include "recent_pairs.h"
 #include "whole_number.h"
 #include "window_icon.h"
 #include "window_menus.h"
@@ -16,7 +18,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include <cstring>
 #include <limits>
 
 namespace pemra {
@@ -59,19 +61,6 @@ QString StepName(const QAction* action)
 {
     QString text = action->text();
     return text.remove(QLatin1Char('&'));
-}
-
-const char kListingFileFilter[] = "Kódy znakov (*.kod)";
-const char kListingFileExtension[] = "kod";
-
-// Where the file dialogs start before a file was ever chosen in them.
-QString InitialFolder()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("c:\\");
-#else
-    return QDir::homePath();
-#endif
 }
 
 std::filesystem::path ToPath(const QString& file)
@@ -184,20 +173,9 @@ void TFormZnak::CreateControls()
 void TFormZnak::CreateMenus()
 {
     m_menus = new WindowMenus(this);
-}
-
-QFileDialog* TFormZnak::FileDialog(QFileDialog*& dialog, const char* name, QFileDialog::AcceptMode mode)
-{
-    // Made on first use: building a file dialog costs more than the rest of the window.
-    if (!dialog) {
-        dialog = new QFileDialog(this);
-        dialog->setObjectName(QString::fromLatin1(name));
-        dialog->setAcceptMode(mode);
-        // Also for opening, any name may be typed; a file that does not exist then fails to open.
-        dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setDefaultSuffix(QString::fromLatin1(kListingFileExtension));
-    }
-    return dialog;
+    m_fileDialogs = std::make_unique<ListingFileDialogs>(this);
+    m_recentPairs = new RecentPairs(m_menus->Submenu(Command::Recent),
+                                    [this](const QString& codeFile) { OpenRecentPair(codeFile); });
 }
 
 void TFormZnak::ConnectHandlers()
@@ -289,11 +267,29 @@ void TFormZnak::showEvent(QShowEvent* event)
 
 void TFormZnak::closeEvent(QCloseEvent* event)
 {
-    if (HasUnsavedGlyphs() && !AskCloseWithoutSaving()) {
+    if (!MayDiscardGlyphs(UnsavedGlyphsOccasion::Close)) {
         event->ignore();
         return;
     }
     event->accept();
+}
+
+bool TFormZnak::MayDiscardGlyphs(UnsavedGlyphsOccasion occasion)
+{
+    if (!HasUnsavedGlyphs())
+        return true;
+    switch (AskAboutUnsavedGlyphs(occasion)) {
+    case UnsavedGlyphsAnswer::SaveFirst: {
+        bool saved = false;
+        RunHandler([&] { saved = SavePair(); });
+        return saved;
+    }
+    case UnsavedGlyphsAnswer::Discard:
+        return true;
+    case UnsavedGlyphsAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 void TFormZnak::FormShow()
@@ -353,55 +349,76 @@ void TFormZnak::Edit_offsetChange(const QString& text)
     });
 }
 
-QString TFormZnak::RunFileDialog(QFileDialog* dialog, QString& lastFile)
-{
-    dialog->setNameFilter(QString::fromUtf8(kListingFileFilter));
-    if (lastFile.isEmpty()) {
-        dialog->setDirectory(InitialFolder());
-    } else {
-        dialog->setDirectory(QFileInfo(lastFile).absolutePath());
-        dialog->selectFile(lastFile);
-    }
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return {};
-    lastFile = dialog->selectedFiles().constFirst();
-    return lastFile;
-}
-
 void TFormZnak::Button_do_suboruClick()
 {
-    RunHandler([this] {
-        const QString file =
-            RunFileDialog(FileDialog(SaveDialog1, "SaveDialog1", QFileDialog::AcceptSave), m_lastSaveFile);
-        if (file.isEmpty())
-            return;
-        SaveListings(m_state, ToPath(file));
-        MarkSaved();
-    });
+    RunHandler([this] { SavePair(); });
+}
+
+bool TFormZnak::SavePair()
+{
+    const QString file = m_fileDialogs->ChooseFileToSave();
+    if (file.isEmpty())
+        return false;
+    SaveListings(m_state, ToPath(file));
+    MarkSaved();
+    PairUsed(file);
+    return true;
 }
 
 void TFormZnak::Button_zo_suboruClick()
 {
     RunHandler([this] {
-        const QString file =
-            RunFileDialog(FileDialog(OpenDialog1, "OpenDialog1", QFileDialog::AcceptOpen), m_lastOpenFile);
+        if (!MayDiscardGlyphs(UnsavedGlyphsOccasion::Load))
+            return;
+        const QString file = m_fileDialogs->ChooseFileToOpen();
         if (file.isEmpty())
             return;
-        // The loaded pair is the state to come back to, also when its offset does not convert.
-        bool loaded = false;
-        try {
-            RecordStep(QString::fromUtf8("Načítaj ") + QFileInfo(file).fileName(), [&] {
-                LoadListings(m_state, ToPath(file));
-                loaded = true;
-                RestoreRunningOffset(m_state);
-            });
-        } catch (...) {
-            if (loaded)
-                MarkSaved();
-            throw;
-        }
-        MarkSaved();
+        LoadPair(file);
     });
+}
+
+void TFormZnak::OpenRecentPair(const QString& codeFile)
+{
+    RunHandler([&] {
+        if (m_recentPairs->TakeOffIfGone(codeFile) || !MayDiscardGlyphs(UnsavedGlyphsOccasion::Load))
+            return;
+        LoadPair(codeFile);
+    });
+}
+
+void TFormZnak::OpenPair(const QString& file)
+{
+    QString codeFile = file;
+    if (codeFile.endsWith(QString::fromLatin1(kOffsetFileSuffix)) && !QFileInfo(codeFile).isDir())
+        codeFile.chop(static_cast<int>(std::strlen(kOffsetFileSuffix)));
+    RunHandler([&] { LoadPair(codeFile); });
+}
+
+void TFormZnak::LoadPair(const QString& codeFile)
+{
+    // The loaded pair is the state to come back to, also when its offset does not convert.
+    bool loaded = false;
+    try {
+        RecordStep(QString::fromUtf8("Načítaj ") + QFileInfo(codeFile).fileName(), [&] {
+            LoadListings(m_state, ToPath(codeFile));
+            loaded = true;
+            RestoreRunningOffset(m_state);
+        });
+    } catch (...) {
+        if (loaded) {
+            MarkSaved();
+            PairUsed(codeFile);
+        }
+        throw;
+    }
+    MarkSaved();
+    PairUsed(codeFile);
+}
+
+void TFormZnak::PairUsed(const QString& codeFile)
+{
+    m_fileDialogs->PairUsed(codeFile);
+    m_recentPairs->Add(codeFile);
 }
 
 void TFormZnak::ShowAbout()

@@ -3,12 +3,13 @@
 #include "edit_step.h"
 #include "editor_state.h"
 #include "glyph_transforms.h"
+#include "message_boxes.h"
 
-#include <QFileDialog>
 #include <QMainWindow>
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -21,8 +22,10 @@ namespace pemra {
 
 class DotPainter;
 class EditHistory;
+class ListingFileDialogs;
 class ListingView;
 class PreviewImage;
+class RecentPairs;
 class WindowMenus;
 
 // The editor's one window. Its designed area holds the name and offset fields, the 5 x 8 grid
@@ -43,6 +46,13 @@ public:
 
     // The state behind the window, for tests and benchmarks that fill it directly.
     EditorState& State() { return m_state; }
+
+    // Loads the pair of a code file or of its ".off" file, as "Načítaj zo súboru" does with
+    // the file chosen; a failure ends in the error box. For a pair named on the command line.
+    void OpenPair(const QString& file);
+
+    // "Naposledy otvorené".
+    RecentPairs& RecentFiles() const { return *m_recentPairs; }
 
     // Runs change (which may change the listings, the running offset, the last glyph name, the
     // drawing and the name field, through the normal paths) and pushes one step named text
@@ -69,6 +79,7 @@ private:
     void Edit_offsetChange(const QString& text);
     void Button_do_suboruClick();
     void Button_zo_suboruClick();
+    void OpenRecentPair(const QString& codeFile);
     void ShowAbout();
     void PaintDots(const QList<int>& dots, bool on);
     void ApplyTransform(GridTransform transform, const QString& text);
@@ -84,11 +95,17 @@ private:
     // Makes the listings as they are now the state to come back to without a question.
     void MarkSaved();
 
+    // The save command: the dialog, then the pair. True when the pair was saved.
+    bool SavePair();
+    // The whole of loading a pair: both listings, the saved state, the running offset.
+    void LoadPair(const QString& codeFile);
+    // A pair was loaded or saved: the dialogs start beside it, and it heads the recent list.
+    void PairUsed(const QString& codeFile);
+    // Asks about unsaved glyphs before something would lose them; true goes on with it.
+    bool MayDiscardGlyphs(UnsavedGlyphsOccasion occasion);
+
     void RedrawPreviews();
     void ShowOffset(std::int32_t offset);
-    // Runs a file dialog set up as both commands want it; the chosen file, or empty.
-    QString RunFileDialog(QFileDialog* dialog, QString& lastFile);
-    QFileDialog* FileDialog(QFileDialog*& dialog, const char* name, QFileDialog::AcceptMode mode);
 
     // Runs one event handler; a failure inside it stops it and ends in the error box.
     template <typename Handler>
@@ -101,8 +118,8 @@ private:
     DotPainter* m_painter = nullptr;
     QMenu* m_previewMenu = nullptr;
     bool m_shown = false;
-    QString m_lastOpenFile;
-    QString m_lastSaveFile;
+    std::unique_ptr<ListingFileDialogs> m_fileDialogs;
+    RecentPairs* m_recentPairs = nullptr;
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -118,8 +135,6 @@ private:
     PreviewImage* ImageMaly = nullptr;
     ListingView* MemoKod = nullptr;
     ListingView* MemoOffset = nullptr;
-    QFileDialog* OpenDialog1 = nullptr;
-    QFileDialog* SaveDialog1 = nullptr;
 };
 
 }  // namespace pemra

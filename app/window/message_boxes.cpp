@@ -1,28 +1,50 @@
 #include "message_boxes.h"
 
+#include "qt_translation.h"
+
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace pemra {
 
 namespace {
 
-QString Title()
-{
-    return QCoreApplication::applicationName();
-}
-
 // Without a parent a dialog is centred on the screen rather than on the window.
 void ShowModalBox(QMessageBox::Icon icon, const QString& text)
 {
-    QMessageBox box(icon, Title(), text, QMessageBox::Ok);
+    QMessageBox box(icon, ApplicationTitle(), text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
+    FitCaption(box);
     box.exec();
 }
 
 }  // namespace
+
+QString ApplicationTitle()
+{
+    return QCoreApplication::applicationName();
+}
+
+void FitCaption(QMessageBox& box)
+{
+    // Window managers draw captions in a bold font, often larger than the box's own, beside
+    // an icon and three buttons of their own.
+    QFont captionFont = box.font();
+    captionFont.setBold(true);
+    const int caption = QFontMetrics(captionFont).horizontalAdvance(box.windowTitle());
+    const int width = caption * 13 / 10 + 160;
+    // A message box sizes itself to its layout's minimum width, so a spacer across the whole
+    // layout holds it open.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+}
 
 void InitialiseApplication()
 {
@@ -31,6 +53,8 @@ void InitialiseApplication()
     QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     // Lets the desktop match the window with the editor's menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(PEMRA_APP_ID));
+    // The editor speaks Slovak; so do Qt's dialogs and menus, whatever the locale.
+    InstallQtTranslation();
 }
 
 void ShowNotice(const QString& text)
@@ -61,18 +85,30 @@ void ShowAboutBox(QWidget* parent)
     QMessageBox::about(parent, QString::fromUtf8("O programe"), text);
 }
 
-bool AskCloseWithoutSaving()
+UnsavedGlyphsAnswer AskAboutUnsavedGlyphs(UnsavedGlyphsOccasion occasion)
 {
-    QMessageBox box(QMessageBox::Warning, Title(),
-                    QString::fromUtf8("Vygenerované znaky ešte nie sú uložené do súboru. "
-                                      "Zavrieť editor bez uloženia?"));
-    QPushButton* close = box.addButton(QString::fromUtf8("Zavrieť bez uloženia"), QMessageBox::DestructiveRole);
-    QPushButton* keep = box.addButton(QString::fromUtf8("Nezatvárať"), QMessageBox::RejectRole);
-    box.setDefaultButton(keep);
-    box.setEscapeButton(keep);
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(),
+                    QString::fromUtf8("Vygenerované znaky ešte nie sú uložené do súboru."));
+    box.setObjectName("UnsavedGlyphsQuestion");
+    box.setInformativeText(occasion == UnsavedGlyphsOccasion::Close
+                               ? QString::fromUtf8("Uložiť ich pred zatvorením editora?")
+                               : QString::fromUtf8("Uložiť ich pred načítaním iného súboru?"));
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.button(QMessageBox::Save)->setText(QString::fromUtf8("&Uložiť…"));
+    box.button(QMessageBox::Discard)->setText(QString::fromUtf8("&Neukladať"));
+    box.button(QMessageBox::Cancel)->setText(QString::fromUtf8("&Zrušiť"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
     box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
-    return box.clickedButton() == close;
+    FitCaption(box);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return UnsavedGlyphsAnswer::SaveFirst;
+    case QMessageBox::Discard:
+        return UnsavedGlyphsAnswer::Discard;
+    default:
+        return UnsavedGlyphsAnswer::Cancel;
+    }
 }
 
 }  // namespace pemra

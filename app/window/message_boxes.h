@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 namespace pemra {
@@ -9,9 +10,15 @@ namespace pemra {
 // The title of the application: the caption of every notice and error box.
 inline constexpr char kApplicationTitle[] = "Pemra Radi Editor";
 
-// Sets the application title and the name of the desktop entry; the program and the GUI
-// tests both start with it.
+// Sets the application title and the name of the desktop entry, and makes Qt's own texts
+// (dialog buttons, context menus) Slovak; the program and the GUI tests both start with it.
 void InitialiseApplication();
+
+// The application title, the caption of every box.
+QString ApplicationTitle();
+
+// Makes a box at least wide enough for a window manager to show its whole caption.
+void FitCaption(QMessageBox& box);
 
 // A modal box centred on the screen: the text, no icon, one "OK" button.
 void ShowNotice(const QString& text);
@@ -24,7 +31,10 @@ QString ErrorBoxText(const QString& text);
 // "O programe": the program's name and version, the Qt it runs on, and what it makes.
 void ShowAboutBox(QWidget* parent);
 
-// Asked when the window closes with glyphs that were never saved; true closes anyway.
-bool AskCloseWithoutSaving();
+// What the user wants done with glyphs that were never saved, before they would be lost.
+enum class UnsavedGlyphsAnswer { SaveFirst, Discard, Cancel };
+// What would lose them: closing the editor, or loading another pair over them.
+enum class UnsavedGlyphsOccasion { Close, Load };
+UnsavedGlyphsAnswer AskAboutUnsavedGlyphs(UnsavedGlyphsOccasion occasion);
 
 }  // namespace pemra

@@ -32,12 +32,13 @@ struct CommandEntry {
     std::initializer_list<QKeySequence::StandardKey> standardKeys;
     bool separatorBefore = false;
     const char* keys = nullptr;  // further keys, as QKeySequence's portable text, "; " between
+    bool opensSubmenu = false;
 };
 
 const CommandEntry kCommands[] = {
     {Command::Load, MenuId::File, "&Načítaj…", {QKeySequence::Open}},
     {Command::Save, MenuId::File, "&Ulož…", {QKeySequence::Save}},
-    // "Naposledy otvorené" follows here.
+    {Command::Recent, MenuId::File, "Naposledy &otvorené", {}, false, nullptr, true},
     // Not every desktop binds the standard quit key; Ctrl+Q is the one the editor promises.
     {Command::Quit, MenuId::File, "&Koniec", {QKeySequence::Quit}, true, "Ctrl+Q"},
     // The texts of Späť and Znova name the step they take back or make again.
@@ -56,6 +57,11 @@ const CommandEntry kCommands[] = {
 };
 
 }  // namespace
+
+QMenu* WindowMenus::Submenu(Command command) const
+{
+    return Action(command)->menu<QMenu*>();
+}
 
 WindowMenus::WindowMenus(QMainWindow* window)
     : QObject(window)
@@ -83,6 +89,8 @@ WindowMenus::WindowMenus(QMainWindow* window)
             }
         }
         action->setShortcuts(keys);
+        if (entry.opensSubmenu)
+            action->setMenu(new QMenu(menu));
         m_actions[static_cast<std::size_t>(entry.command)] = action;
     }
 }

@@ -19,6 +19,7 @@ enum class MenuId { File, Edit, View, Tools, Help };
 enum class Command {
     Load,
     Save,
+    Recent,
     Quit,
     Undo,
     Redo,
@@ -41,6 +42,8 @@ public:
     QAction* Action(Command command) const { return m_actions[static_cast<std::size_t>(command)]; }
     // The menu, or null when it has no commands.
     QMenu* Menu(MenuId menu) const { return m_menus[static_cast<std::size_t>(menu)]; }
+    // The submenu a command opens, or null for a plain command.
+    QMenu* Submenu(Command command) const;
 
 private:
     std::array<QAction*, static_cast<std::size_t>(Command::About) + 1> m_actions{};

@@ -1,0 +1,89 @@
+#include "qt_translation.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <cstring>
+
+namespace pemra {
+
+namespace {
+
+struct Translation {
+    const char* context;
+    const char* source;
+    const char* slovak;  // UTF-8
+};
+
+// What Qt's Slovak translation leaves in English: the standard buttons of message boxes and
+// button boxes, named by the platform theme (the generic and the GNOME one), and the kinds of
+// entries in the file dialogs' lists.
+constexpr Translation kStandardButtons[] = {
+    {"QPlatformTheme", "OK", "OK"},
+    {"QPlatformTheme", "Save", "Uložiť"},
+    {"QPlatformTheme", "Save All", "Uložiť všetko"},
+    {"QPlatformTheme", "Open", "Otvoriť"},
+    {"QPlatformTheme", "&Yes", "&Áno"},
+    {"QPlatformTheme", "Yes to &All", "Áno &všetkým"},
+    {"QPlatformTheme", "&No", "&Nie"},
+    {"QPlatformTheme", "N&o to All", "N&ie všetkým"},
+    {"QPlatformTheme", "Abort", "Prerušiť"},
+    {"QPlatformTheme", "Retry", "Skúsiť znova"},
+    {"QPlatformTheme", "Ignore", "Ignorovať"},
+    {"QPlatformTheme", "Close", "Zavrieť"},
+    {"QPlatformTheme", "Cancel", "Zrušiť"},
+    {"QPlatformTheme", "Discard", "Zahodiť"},
+    {"QPlatformTheme", "Help", "Pomocník"},
+    {"QPlatformTheme", "Apply", "Použiť"},
+    {"QPlatformTheme", "Reset", "Obnoviť"},
+    {"QPlatformTheme", "Restore Defaults", "Obnoviť predvolené"},
+    {"QGnomeTheme", "&OK", "&OK"},
+    {"QGnomeTheme", "&Save", "&Uložiť"},
+    {"QGnomeTheme", "&Cancel", "&Zrušiť"},
+    {"QGnomeTheme", "&Close", "&Zavrieť"},
+    {"QGnomeTheme", "Close without Saving", "Zavrieť bez uloženia"},
+    {"QAbstractFileIconProvider", "Drive", "Jednotka"},
+    {"QAbstractFileIconProvider", "Folder", "Priečinok"},
+    {"QAbstractFileIconProvider", "File Folder", "Priečinok"},
+    {"QAbstractFileIconProvider", "File", "Súbor"},
+    {"QAbstractFileIconProvider", "%1 File", "Súbor %1"},
+    {"QAbstractFileIconProvider", "Shortcut", "Odkaz"},
+};
+
+class StandardButtonTranslator : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
+                      int /*n*/) const override
+    {
+        if (!context || !sourceText)
+            return {};
+        for (const Translation& entry : kStandardButtons) {
+            if (std::strcmp(entry.context, context) == 0 && std::strcmp(entry.source, sourceText) == 0)
+                return QString::fromUtf8(entry.slovak);
+        }
+        return {};
+    }
+
+    bool isEmpty() const override { return false; }
+};
+
+}  // namespace
+
+bool InstallQtTranslation()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    // Installed first, so that it is asked last: Qt's own translation wins where it has a text.
+    QCoreApplication::installTranslator(new StandardButtonTranslator(application));
+    auto* qt = new QTranslator(application);
+    if (!qt->load(QStringLiteral("qtbase_sk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    QCoreApplication::installTranslator(qt);
+    return true;
+}
+
+}  // namespace pemra
