@@ -4,6 +4,8 @@
 #include "test_patterns.h"
 #include "window_driver.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 #include <QUndoStack>
@@ -183,6 +185,34 @@ TEST_F(DrawingTest, ARightClickThatPaintsNothingOpensTheTransformMenu)
     GlyphPattern expected = AllCellsOn();
     expected.SetCell(Dot(2, 2), false);
     ExpectDrawing(expected, "after a right click on a lit dot");
+}
+
+TEST_F(DrawingTest, AfterTypingTheNameCtrlZTakesBackTheStrokeNotTheTyping)
+{
+    TypeInto("Edit_znak", "A");
+    Stroke({DotCentre(0, 0), DotCentre(0, 3)});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    ExpectDrawing(GlyphPattern{}, "after Ctrl+Z");
+    EXPECT_EQ(Find<QLineEdit>("Edit_znak")->text(), "A");
+}
+
+TEST_F(DrawingTest, TheMenuKeyOpensTheTransformMenuOnThePreview)
+{
+    Press(DotCentre(0, 0));
+    Release(DotCentre(0, 0));
+    ASSERT_EQ(QApplication::focusWidget(), Preview()) << "drawing takes the keyboard";
+    // What the window system sends for a right press: the painter has handled the button.
+    QContextMenuEvent mouse(QContextMenuEvent::Mouse, DotCentre(1, 1), Preview()->mapToGlobal(DotCentre(1, 1)));
+    QApplication::sendEvent(Preview(), &mouse);
+    EXPECT_EQ(window->findChild<QMenu*>("PreviewMenu"), nullptr);
+    // ... and for the menu key.
+    const QPoint centre = Preview()->rect().center();
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, centre, Preview()->mapToGlobal(centre));
+    QApplication::sendEvent(Preview(), &key);
+    auto* menu = window->findChild<QMenu*>("PreviewMenu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
 }
 
 struct TransformCommand {

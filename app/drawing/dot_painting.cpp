@@ -2,6 +2,7 @@
 
 #include "glyph_previews.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -15,8 +16,9 @@ DotPainter::DotPainter(QWidget* preview, std::function<bool(int dot)> dotIsOn)
     : QObject(preview), m_preview(preview), m_dotIsOn(std::move(dotIsOn))
 {
     m_preview->setCursor(Qt::CrossCursor);
-    // The context menu comes from the painter, so that a right press can paint.
-    m_preview->setContextMenuPolicy(Qt::PreventContextMenu);
+    // Drawing takes the keyboard from a text field, so that Ctrl+Z then takes back the stroke
+    // and not the typing; Tab still passes the preview by.
+    m_preview->setFocusPolicy(Qt::ClickFocus);
     m_preview->installEventFilter(this);
 }
 
@@ -40,6 +42,13 @@ bool DotPainter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
         Release(static_cast<QMouseEvent*>(event));
         return true;
+    case QEvent::ContextMenu: {
+        // The right button paints; only the keyboard's menu key asks for the menu directly.
+        auto* request = static_cast<QContextMenuEvent*>(event);
+        if (request->reason() != QContextMenuEvent::Mouse && !Painting())
+            emit MenuRequested(m_preview->mapToGlobal(m_preview->rect().center()));
+        return true;
+    }
     case QEvent::Hide:
         EndStroke();
         return false;

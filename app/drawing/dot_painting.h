@@ -17,7 +17,8 @@ namespace pemra {
 // and only dots inside the preview are painted. Releasing the button ends the stroke wherever
 // the pointer is.
 //
-// A right click that turns no dot off, or a right click with Shift, asks for the context menu.
+// A right click that turns no dot off, a right click with Shift, or the menu key while the
+// preview has the keyboard asks for the context menu.
 class DotPainter : public QObject {
     Q_OBJECT
 
