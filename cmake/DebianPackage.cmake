@@ -28,6 +28,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Beside the libraries: Qt's own Slovak texts, which the editor loads at start.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
 # The window's font; without it Qt falls back to whichever sans-serif font is installed.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation2)
+# xfonts-base holds the misc-fixed 5x8 font the "Písmo…" dialog starts from; any other
+# bitmap font file can be chosen instead.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, xfonts-base")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

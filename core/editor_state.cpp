@@ -58,6 +58,36 @@ void EditorState::GenerateGlyph(std::string_view name)
     ShowCurrentOffset();
 }
 
+bool EditorState::GenerateGlyphs(std::span<const NamedGlyph> glyphs)
+{
+    std::string_view previous = m_lastGlyphName;
+    for (const NamedGlyph& glyph : glyphs) {
+        if (glyph.name.empty()) {
+            ShowNotice(notices::kEmptyName);
+            return false;
+        }
+        if (glyph.name == previous) {
+            ShowNotice(notices::kRepeatedName);
+            return false;
+        }
+        previous = glyph.name;
+    }
+    if (glyphs.empty())
+        return true;
+
+    for (const NamedGlyph& glyph : glyphs) {
+        GeneratedGlyph lines = GenerateListingLines(glyph.pattern, glyph.name, m_currentOffset);
+        m_offsetListing.Append(std::move(lines.offsetLine));
+        m_codeListing.AppendAll(lines.codeLines);
+        m_currentOffset = lines.nextOffset;
+    }
+    m_lastGlyphName = glyphs.back().name;
+    m_pattern = glyphs.back().pattern;
+    RedrawPreviews();
+    ShowCurrentOffset();
+    return true;
+}
+
 void EditorState::DeleteLastGlyph()
 {
     if (m_currentOffset <= 0)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -32,6 +33,12 @@ struct EditorHooks {
     std::function<void(const Text& text)> showNotice;
 };
 
+// One glyph of a run generated at once: its name and its drawing.
+struct NamedGlyph {
+    Text name;
+    GlyphPattern pattern;
+};
+
 // The glyph being edited, the running table offset, the name of the last glyph generated and
 // the two listings, with the rules of the actions that change them.
 class EditorState {
@@ -45,6 +52,13 @@ public:
     // Sets every cell at once and redraws once.
     void SetPattern(const GlyphPattern& pattern);
     void GenerateGlyph(std::string_view name);
+    // Generates the glyphs in order, each exactly as GenerateGlyph would after its drawing
+    // was set cell by cell: the same lines, offsets and last name. The running offset is
+    // shown once, at the end, so the limit warning comes at most once for the whole run, and
+    // the previews are redrawn once, with the last drawing left in the pattern. A run that
+    // GenerateGlyph would refuse at any glyph (an empty name, or the name of the glyph just
+    // before) is refused whole with that notice and changes nothing; false then.
+    bool GenerateGlyphs(std::span<const NamedGlyph> glyphs);
     void DeleteLastGlyph();
     // Throws ConversionError for a text that is not a whole number, changing nothing.
     void ApplyOffsetText(std::string_view text);

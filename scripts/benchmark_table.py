@@ -47,6 +47,10 @@ def main(path, x_path=None):
     for n in ("10000", "100000"):
         row(f"Save of {n} glyphs vs plain write (ms)", ms(f"BM_Save/{n}"), ms(f"BM_WriteFloor/{n}/fsync:0"), 2)
         row(f"Save of {n} glyphs vs write + fsync (ms)", ms(f"BM_Save/{n}"), ms(f"BM_WriteFloor/{n}/fsync:1"), 2)
+    row("\"Generuj všetky\" of 95 glyphs vs 95 clicks on \"Generuj\" (ms)", ms("BM_GenerateAll95"),
+        ms("BM_Generate95Clicks"), 1.5)
+    row("Opening the 5x8 font with 95 previews shown vs the 100 ms goal (ms)", ms("BM_OpenFontAndShow95Previews"),
+        100.0, 1)
     editor = "BM_StartupEditor/iterations:15/manual_time"
     bare = "BM_StartupMinimalWindow/iterations:15/manual_time"
     text = "BM_StartupMinimalWindowWithText/iterations:15/manual_time"

@@ -90,6 +90,11 @@ for library in $qt_libraries; do
     fi
 done
 
+# The bitmap font the font dialog starts from is recommended, not required.
+recommends=$(dpkg-deb -f "$package" Recommends)
+grep -Eq "(^|, )xfonts-base(,|$)" <<< "$recommends" || fail "the package does not recommend xfonts-base"
+grep -q "xfonts-base" <<< "$depends" && fail "the package requires xfonts-base, which it only recommends"
+
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1

@@ -4,6 +4,7 @@
 #include "dot_painting.h"
 #include "edit_history.h"
 #include "file_dialogs.h"
+#include "font_dialog.h"
 #include "glyph_previews.h"
 #include "listing_files.h"
 #include "listing_view.h"
@@ -227,6 +228,7 @@ void TFormZnak::ConnectHandlers()
     connect(m_painter, &DotPainter::DotsPainted, this, &TFormZnak::PaintDots);
     connect(m_painter, &DotPainter::StrokeEnded, this, [this] { m_history->End(QString::fromUtf8("Kreslenie")); });
     connect(m_painter, &DotPainter::MenuRequested, this, &TFormZnak::ShowPreviewMenu);
+    connect(m_menus->Action(Command::Font), &QAction::triggered, this, &TFormZnak::ShowFontDialog);
 }
 
 void TFormZnak::SetFocusOrder()
@@ -424,6 +426,50 @@ void TFormZnak::PairUsed(const QString& codeFile)
 void TFormZnak::ShowAbout()
 {
     ShowAboutBox(this);
+}
+
+void TFormZnak::ShowFontDialog()
+{
+    if (!m_fontDialog) {
+        m_fontDialog = new FontDialog(
+            {
+                [this](const GlyphPattern& pattern, const Text& name) { PutInGrid(pattern, name); },
+                [this](const std::vector<NamedGlyph>& glyphs) { return GenerateAll(glyphs); },
+                [this] { return m_state.CurrentOffset(); },
+                [this] { return m_state.LastGlyphName(); },
+            },
+            this);
+    }
+    m_fontDialog->PrepareToShow();
+    m_fontDialog->open();
+}
+
+void TFormZnak::PutInGrid(const GlyphPattern& pattern, const Text& name)
+{
+    RunHandler([&] {
+        // Each box that changes runs its own handler; together with the name they make one step.
+        RecordStep(QString::fromUtf8("Do mriežky ") + DecodeCp1250(name), [&] {
+            for (int cell = 0; cell < GlyphPattern::kCells; ++cell)
+                CheckBoxes[static_cast<std::size_t>(cell)]->setChecked(pattern.Cell(cell));
+            Edit_znak->setText(DecodeCp1250(name));
+        });
+    });
+}
+
+bool TFormZnak::GenerateAll(const std::vector<NamedGlyph>& glyphs)
+{
+    bool generated = false;
+    RunHandler([&] {
+        RecordStep(QString::fromUtf8("Generuj všetky"), [&] {
+            generated = m_state.GenerateGlyphs(glyphs);
+            if (!generated || glyphs.empty())
+                return;
+            // The state holds the last drawing already; only the boxes follow it.
+            ShowPattern(glyphs.back().pattern);
+            Edit_znak->setText(DecodeCp1250(glyphs.back().name));
+        });
+    });
+    return generated;
 }
 
 void TFormZnak::RecordStep(const QString& text, const std::function<void()>& change)

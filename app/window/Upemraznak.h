@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -23,6 +24,7 @@ namespace pemra {
 class DotPainter;
 class EditHistory;
 class ListingFileDialogs;
+class FontDialog;
 class ListingView;
 class PreviewImage;
 class RecentPairs;
@@ -43,6 +45,13 @@ public:
 
     // The designed 745 x 328 area; every control's geometry is relative to it.
     QWidget* DesignedArea() const { return m_area; }
+
+    // "Do mriežky" of the font dialog: the drawing goes into the grid through the check boxes,
+    // the name into the name field; the user then edits and generates as usual.
+    void PutInGrid(const GlyphPattern& pattern, const Text& name);
+    // "Generuj všetky": the whole run as if each glyph had been drawn, named and generated,
+    // in one call; the grid and the name field end with the last glyph. False when refused.
+    bool GenerateAll(const std::vector<NamedGlyph>& glyphs);
 
     // The state behind the window, for tests and benchmarks that fill it directly.
     EditorState& State() { return m_state; }
@@ -84,6 +93,7 @@ private:
     void PaintDots(const QList<int>& dots, bool on);
     void ApplyTransform(GridTransform transform, const QString& text);
     void ShowPreviewMenu(QPoint globalPosition);
+    void ShowFontDialog();
     void Undo();
     void Redo();
 
@@ -120,6 +130,7 @@ private:
     bool m_shown = false;
     std::unique_ptr<ListingFileDialogs> m_fileDialogs;
     RecentPairs* m_recentPairs = nullptr;
+    FontDialog* m_fontDialog = nullptr;  // made on first use; keeps the font last used
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

@@ -39,6 +39,7 @@ const CommandEntry kCommands[] = {
     {Command::Load, MenuId::File, "&Načítaj…", {QKeySequence::Open}},
     {Command::Save, MenuId::File, "&Ulož…", {QKeySequence::Save}},
     {Command::Recent, MenuId::File, "Naposledy &otvorené", {}, false, nullptr, true},
+    {Command::Font, MenuId::File, "&Písmo…", {}, true, "Ctrl+Shift+F"},
     // Not every desktop binds the standard quit key; Ctrl+Q is the one the editor promises.
     {Command::Quit, MenuId::File, "&Koniec", {QKeySequence::Quit}, true, "Ctrl+Q"},
     // The texts of Späť and Znova name the step they take back or make again.

@@ -31,6 +31,7 @@ enum class Command {
     MirrorLeftRight,
     MirrorTopBottom,
     ClearGrid,
+    Font,
     About,
 };
 

@@ -1,0 +1,69 @@
+#include "glyph_names.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+
+namespace pemra {
+namespace {
+
+struct NameCase {
+    char32_t character;
+    const char* name;
+};
+
+TEST(GlyphNames, FollowTheScheme)
+{
+    const NameCase cases[] = {
+        {U'A', "A"},           {U'z', "z"},          {U'7', "7"},           {U'_', "_"},
+        {U' ', "SPACE"},       {U'!', "EXCL"},       {U'"', "QUOTE"},       {U'#', "HASH"},
+        {U'\'', "APOS"},       {U';', "SEMICOLON"},  {U'\\', "BACKSLASH"},  {U'~', "TILDE"},
+        {U'č', "c_caron"},     {U'Č', "C_caron"},    {U'ô', "o_circumflex"}, {U'ä', "a_diaeresis"},
+        {U'ĺ', "l_acute"},     {U'ľ', "l_caron"},    {U'ů', "u_ring"},      {U'Ő', "O_double_acute"},
+        {U'ł', "l_stroke"},    {U'ż', "z_dot"},      {U'€', "U20AC"},       {U'ß', "U00DF"},
+        {U'\u00A0', "U00A0"},  {U'▒', "U2592"},      {U'\U0001F600', "U1F600"},
+    };
+    for (const NameCase& c : cases)
+        EXPECT_EQ(GlyphNameFor(c.character), c.name) << static_cast<unsigned>(c.character);
+}
+
+// Every printable character of ASCII and Windows-1250 (as Unicode) and a few beyond: distinct
+// names, each a valid label after "OFFSET_", so in ASCII.
+TEST(GlyphNames, AreDistinctLabels)
+{
+    std::u32string characters;
+    for (char32_t c = 0x20; c < 0x7F; ++c)
+        characters += c;
+    characters += U"€‚„…†‡‰Š‹ŚŤŽŹ‘’“”•–—™š›śťžź\u00A0ˇ˘Ł¤Ą¦§¨©Ş«¬\u00AD®Ż°±˛ł´µ¶·¸ąş»Ľ˝ľż"
+                  U"ŔÁÂĂÄĹĆÇČÉĘËĚÍÎĎĐŃŇÓÔŐÖ×ŘŮÚŰÜÝŢßŕáâăäĺćçčéęëěíîďđńňóôőö÷řůúűüýţ˙▒☺";
+    const std::regex label("[A-Za-z0-9_]+");
+    std::set<Text> names;
+    for (const char32_t c : characters) {
+        const Text name = GlyphNameFor(c);
+        EXPECT_TRUE(std::regex_match(name, label)) << name;
+        EXPECT_TRUE(names.insert(name).second) << "twice: " << name;
+    }
+}
+
+TEST(GlyphNames, ChosenCharactersAreEachPrintableOneOnce)
+{
+    EXPECT_EQ(ChosenCharacters(U"ABAB\tC\nč\u0085čD"), U"ABCčD");
+    EXPECT_EQ(ChosenCharacters(U" a a"), U" a");
+    EXPECT_EQ(ChosenCharacters(U""), U"");
+}
+
+TEST(GlyphNames, RunNamesAreUniqueAndNeverRepeatTheLastGlyph)
+{
+    EXPECT_EQ(RunGlyphNames(U"012", ""), (std::vector<Text>{"0", "1", "2"}));
+    // The glyph generated just before the run was named A: the run's A may not repeat it.
+    EXPECT_EQ(RunGlyphNames(U"AB", "A"), (std::vector<Text>{"A_2", "B"}));
+    EXPECT_EQ(RunGlyphNames(U"BA", "A"), (std::vector<Text>{"B", "A_2"}));
+    // Only when one character comes twice (the chosen characters never do).
+    EXPECT_EQ(RunGlyphNames(U"AAA", ""), (std::vector<Text>{"A", "A_2", "A_3"}));
+    EXPECT_EQ(RunGlyphNames(U"čč", "c_caron"), (std::vector<Text>{"c_caron_2", "c_caron_3"}));
+}
+
+}  // namespace
+}  // namespace pemra
