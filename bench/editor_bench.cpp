@@ -94,6 +94,21 @@ void BM_GenerateAndDelete(benchmark::State& state)
 }
 BENCHMARK(BM_GenerateAndDelete)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// A change of the name field: the label rules, the name looked up among all glyphs, the field's
+// tint, icon and tooltip, and the status line. Its cost must not follow the listing's length.
+void BM_TypeName(benchmark::State& state)
+{
+    const auto window = WindowWithGlyphs(static_cast<int>(state.range(0)));
+    auto* name = Child<QLineEdit>(*window, "Edit_znak");
+    int i = 0;
+    for (auto _ : state) {
+        // A name used further back, then one that will not assemble.
+        name->setText(i++ % 2 ? QStringLiteral("G7") : QStringLiteral("a b"));
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_TypeName)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 void BM_RedrawPreviews(benchmark::State& state)
 {
     const auto window = WindowWithGlyphs(0);

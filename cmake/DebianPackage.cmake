@@ -29,7 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
 # The window's font; without it Qt falls back to whichever sans-serif font is installed.
 # xfonts-base holds the misc-fixed 5x8 font the "Písmo…" dialog starts from; any other
-# bitmap font file can be chosen instead.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, xfonts-base")
+# bitmap font file can be chosen instead. gpasm (gputils), for "Skontroluj v assembleri";
+# without it the command is disabled and says so.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, xfonts-base, gputils")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

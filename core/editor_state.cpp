@@ -3,7 +3,9 @@
 #include "listing_generator.h"
 #include "whole_number.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace pemra {
 
@@ -49,11 +51,24 @@ void EditorState::GenerateGlyph(std::string_view name)
         ShowNotice(notices::kRepeatedName);
         return;
     }
-    m_lastGlyphName = Text(name);
 
     GeneratedGlyph glyph = GenerateListingLines(m_pattern, name, m_currentOffset);
+    // Growing past what loading accepts would save a pair that does not load back.
+    const std::size_t codeBytes = m_codeSize.Of(m_codeListing);
+    const std::size_t offsetBytes = m_offsetSize.Of(m_offsetListing);
+    const std::size_t addedCode = AppendedSize(glyph.codeLines);
+    const std::size_t addedOffset = glyph.offsetLine.size() + 2;
+    if (!GrowthFits(m_codeListing.Count(), codeBytes, glyph.codeLines.size(), addedCode) ||
+        !GrowthFits(m_offsetListing.Count(), offsetBytes, 1, addedOffset)) {
+        ShowNotice(notices::kListingLimit);
+        return;
+    }
+    m_lastGlyphName = Text(name);
+
     m_offsetListing.Append(std::move(glyph.offsetLine));
+    m_offsetSize.Set(m_offsetListing, offsetBytes + addedOffset);
     m_codeListing.AppendAll(glyph.codeLines);
+    m_codeSize.Set(m_codeListing, codeBytes + addedCode);
     m_currentOffset = glyph.nextOffset;
     ShowCurrentOffset();
 }
@@ -75,12 +90,33 @@ bool EditorState::GenerateGlyphs(std::span<const NamedGlyph> glyphs)
     if (glyphs.empty())
         return true;
 
+    // All of them or none, within what loading accepts (as GenerateGlyph).
+    std::vector<GeneratedGlyph> generated;
+    generated.reserve(glyphs.size());
+    std::int32_t offset = m_currentOffset;
+    std::size_t addedCode = 0;
+    std::size_t addedOffset = 0;
     for (const NamedGlyph& glyph : glyphs) {
-        GeneratedGlyph lines = GenerateListingLines(glyph.pattern, glyph.name, m_currentOffset);
+        generated.push_back(GenerateListingLines(glyph.pattern, glyph.name, offset));
+        offset = generated.back().nextOffset;
+        addedCode += AppendedSize(generated.back().codeLines);
+        addedOffset += generated.back().offsetLine.size() + 2;
+    }
+    const std::size_t codeBytes = m_codeSize.Of(m_codeListing);
+    const std::size_t offsetBytes = m_offsetSize.Of(m_offsetListing);
+    if (!GrowthFits(m_codeListing.Count(), codeBytes, glyphs.size() * GeneratedGlyph::kCodeLineCount, addedCode) ||
+        !GrowthFits(m_offsetListing.Count(), offsetBytes, glyphs.size(), addedOffset)) {
+        ShowNotice(notices::kListingLimit);
+        return false;
+    }
+
+    for (GeneratedGlyph& lines : generated) {
         m_offsetListing.Append(std::move(lines.offsetLine));
         m_codeListing.AppendAll(lines.codeLines);
         m_currentOffset = lines.nextOffset;
     }
+    m_offsetSize.Set(m_offsetListing, offsetBytes + addedOffset);
+    m_codeSize.Set(m_codeListing, codeBytes + addedCode);
     m_lastGlyphName = glyphs.back().name;
     m_pattern = glyphs.back().pattern;
     RedrawPreviews();
@@ -93,10 +129,18 @@ void EditorState::DeleteLastGlyph()
     if (m_currentOffset <= 0)
         return;
     // One glyph block is counted from the end, whatever the lines say.
-    for (int i = 0; i < GeneratedGlyph::kCodeLineCount && !m_codeListing.Empty(); ++i)
+    std::size_t codeBytes = m_codeSize.Of(m_codeListing);
+    for (int i = 0; i < GeneratedGlyph::kCodeLineCount && !m_codeListing.Empty(); ++i) {
+        codeBytes -= std::min(codeBytes, m_codeListing.Get(m_codeListing.Count() - 1).size() + 2);
         m_codeListing.RemoveAt(m_codeListing.Count() - 1);
-    if (!m_offsetListing.Empty())
+    }
+    m_codeSize.Set(m_codeListing, m_codeListing.Empty() ? 0 : codeBytes);
+    if (!m_offsetListing.Empty()) {
+        std::size_t offsetBytes = m_offsetSize.Of(m_offsetListing);
+        offsetBytes -= std::min(offsetBytes, m_offsetListing.Get(m_offsetListing.Count() - 1).size() + 2);
         m_offsetListing.RemoveAt(m_offsetListing.Count() - 1);
+        m_offsetSize.Set(m_offsetListing, m_offsetListing.Empty() ? 0 : offsetBytes);
+    }
     m_currentOffset = AdvanceOffset(m_currentOffset, -kBytesPerGlyph);
     ShowCurrentOffset();
     m_lastGlyphName.clear();

@@ -2,6 +2,7 @@
 
 #include "glyph_pattern.h"
 #include "line_list.h"
+#include "listing_limits.h"
 #include "text.h"
 
 #include <cstdint>
@@ -19,6 +20,12 @@ inline constexpr std::string_view kRepeatedName =
     "Tak\xFD" " n\xE1" "zov znaku u\x9E" " existuje, zme\xF2" " n\xE1" "zov!!!";
 inline constexpr std::string_view kOffsetLimit =
     "Offset dosiahol horn\xFA" " hranicu bajtu = 255!!! Ulo\x9E" " do suboru a za\xE8" "ni od 0 offsetu!!!";
+// The listing limits (listing_limits.h) in words.
+inline constexpr std::string_view kListingLimit =
+    "\xCF" "al\x9A\xED znak sa u\x9E nezmest\xED: v\xFDpis by prer\xE1stol 1000000 riadkov alebo 32 MiB, "
+    "viac editor zo s\xFA" "boru nena\xE8\xEDta. Ulo\x9E ho do s\xFA" "boru a za\xE8ni nov\xFD!!!";
+static_assert(kMaxListingLines == 1'000'000 && kMaxListingFileSize == 32u * 1024u * 1024u,
+              "kListingLimit names the limits");
 }  // namespace notices
 
 // From this offset on the table no longer fits a byte: 260 follows a glyph that starts at 255.
@@ -56,8 +63,9 @@ public:
     // was set cell by cell: the same lines, offsets and last name. The running offset is
     // shown once, at the end, so the limit warning comes at most once for the whole run, and
     // the previews are redrawn once, with the last drawing left in the pattern. A run that
-    // GenerateGlyph would refuse at any glyph (an empty name, or the name of the glyph just
-    // before) is refused whole with that notice and changes nothing; false then.
+    // GenerateGlyph would refuse at any glyph (an empty name, the name of the glyph just
+    // before, or growing past the listing limits) is refused whole with that notice and changes
+    // nothing; false then.
     bool GenerateGlyphs(std::span<const NamedGlyph> glyphs);
     void DeleteLastGlyph();
     // Throws ConversionError for a text that is not a whole number, changing nothing.
@@ -93,6 +101,8 @@ private:
     LineList m_codeListing;
     LineList m_offsetListing;
     std::uint64_t m_savedRevision = 0;
+    ListingSize m_codeSize;
+    ListingSize m_offsetSize;
 };
 
 }  // namespace pemra

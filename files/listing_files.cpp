@@ -1,8 +1,8 @@
 #include "listing_files.h"
 
-#include "listing_generator.h"
-#include "pending_file.h"
-#include "whole_number.h"
+#include "pair_commit.h"
+#include "pair_lock.h"
+#include "pair_paths.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,6 +16,9 @@ namespace pemra {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr char kNotRegular[] = "Not a regular file";
+constexpr char kOffsetLink[] = "A symbolic link; the offset file must lie beside its code file";
 
 fs::path FullPath(const fs::path& path)
 {
@@ -35,6 +38,11 @@ std::string ErrorText(FileError::Kind kind, const fs::path& path, const std::str
     throw FileError(FileError::Kind::Open, path, std::strerror(error));
 }
 
+[[noreturn]] void ThrowCreate(const fs::path& path, const char* reason)
+{
+    throw FileError(FileError::Kind::Create, path, reason);
+}
+
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : m_fd(fd) {}
@@ -51,47 +59,112 @@ private:
     int m_fd;
 };
 
+// A break other than CR LF becomes CR LF when the listing is saved: a byte more.
+std::size_t SavedSize(std::string_view text)
+{
+    std::size_t size = text.size();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++size;
+        else if (text[i] == '\r')
+            ++i;
+    }
+    return size;
+}
+
+struct ListingFile {
+    Text content;
+    struct timespec modified {};
+};
+
 // The whole file as bytes. Only regular files are read: a pipe or a device could block the
-// editor or never end.
-Text ReadListingFile(const fs::path& path)
+// editor or never end. What the editor could not save back (listing_limits.h) is refused.
+ListingFile ReadListingFile(const fs::path& path, const fs::path& reported)
 {
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0)
-        ThrowOpen(path, errno);
+        ThrowOpen(reported, errno);
     struct stat info {};
     if (::fstat(fd.Get(), &info) != 0)
-        ThrowOpen(path, errno);
+        ThrowOpen(reported, errno);
     if (S_ISDIR(info.st_mode))
-        ThrowOpen(path, EISDIR);
+        ThrowOpen(reported, EISDIR);
     if (!S_ISREG(info.st_mode))
-        throw FileError(FileError::Kind::Open, path, "Not a regular file");
+        throw FileError(FileError::Kind::Open, reported, kNotRegular);
     if (static_cast<std::uintmax_t>(info.st_size) > kMaxListingFileSize)
-        ThrowOpen(path, EFBIG);
+        ThrowOpen(reported, EFBIG);
 
-    Text content;
+    ListingFile file;
+    file.modified = info.st_mtim;
+    Text& content = file.content;
     content.resize(static_cast<std::size_t>(info.st_size));
     std::size_t filled = 0;
     for (;;) {
         if (filled == content.size()) {
             // The file may have grown since fstat; read on until it ends.
             if (content.size() >= kMaxListingFileSize + 1)
-                ThrowOpen(path, EFBIG);
+                ThrowOpen(reported, EFBIG);
             content.resize(content.size() + 4096);
         }
         const ssize_t got = ::read(fd.Get(), content.data() + filled, content.size() - filled);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            ThrowOpen(path, errno);
+            ThrowOpen(reported, errno);
         }
         if (got == 0)
             break;
         filled += static_cast<std::size_t>(got);
     }
     content.resize(filled);
+    if (SavedSize(content) > kMaxListingFileSize)
+        ThrowOpen(reported, EFBIG);
     if (CountLines(content) > kMaxListingLines)
-        throw FileError(FileError::Kind::Open, path, "Too many lines");
-    return content;
+        throw FileError(FileError::Kind::Open, reported, "Too many lines");
+    return file;
+}
+
+// What a save may replace: nothing but a regular file the user may write, or no file at all.
+void CheckReplaceable(const fs::path& path, const fs::path& reported, bool linkAllowed)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return;
+        throw FileError(FileError::Kind::Create, reported, std::strerror(errno));
+    }
+    if (S_ISLNK(info.st_mode)) {
+        if (!linkAllowed)
+            ThrowCreate(reported, kOffsetLink);
+        // A link that still leads on names no file: a loop, or too long a chain.
+        if (::stat(path.c_str(), &info) != 0) {
+            if (errno == ENOENT)
+                return;
+            throw FileError(FileError::Kind::Create, reported, std::strerror(errno));
+        }
+    }
+    if (S_ISDIR(info.st_mode))
+        throw FileError(FileError::Kind::Create, reported, std::strerror(EISDIR));
+    if (!S_ISREG(info.st_mode))
+        ThrowCreate(reported, kNotRegular);
+    // Replacing goes through the folder, which would get past a file the user made read-only.
+    if (::access(path.c_str(), W_OK) != 0)
+        throw FileError(FileError::Kind::Create, reported, std::strerror(errno));
+}
+
+OlderFile Older(const struct timespec& code, const struct timespec& offsets)
+{
+    if (code.tv_sec != offsets.tv_sec)
+        return code.tv_sec < offsets.tv_sec ? OlderFile::Code : OlderFile::Offsets;
+    if (code.tv_nsec != offsets.tv_nsec)
+        return code.tv_nsec < offsets.tv_nsec ? OlderFile::Code : OlderFile::Offsets;
+    return OlderFile::Unknown;
+}
+
+void AddNotice(PairReport& report, Text notice)
+{
+    if (!notice.empty())
+        report.notices.push_back(std::move(notice));
 }
 
 }  // namespace
@@ -106,37 +179,35 @@ FileError::FileError(Kind kind, const fs::path& path, const std::string& reason)
 {
 }
 
-void SaveListings(const EditorState& state, const fs::path& codeFile)
+PairReport SaveListings(const EditorState& state, const fs::path& codeFile)
 {
-    PendingFile code(codeFile, state.CodeListing().GetText());
-    PendingFile offsets(OffsetFilePath(codeFile), state.OffsetListing().GetText());
-    code.Commit();
-    offsets.Commit();
+    const PairPaths pair = ResolvePair(codeFile);
+    const Text code = state.CodeListing().GetText();
+    const Text offsets = state.OffsetListing().GetText();
+
+    const PairLock lock(pair, PairLock::Purpose::Save);
+    PairReport report;
+    AddNotice(report, RecoverPair(pair));
+    // The code file's own link is followed; one in the offset file's place would split the pair.
+    CheckReplaceable(pair.code, pair.reportedCode, true);
+    CheckReplaceable(pair.offsets, pair.offsets, false);
+    CommitPair(pair, code, offsets);
+    return report;
 }
 
-void LoadListings(EditorState& state, const fs::path& codeFile)
+PairReport LoadListings(EditorState& state, const fs::path& codeFile)
 {
-    const Text code = ReadListingFile(codeFile);
-    const Text offsets = ReadListingFile(OffsetFilePath(codeFile));
-    state.CodeListing().SetText(code);
-    state.OffsetListing().SetText(offsets);
-}
-
-Text OffsetNumberText(const LineList& offsetListing)
-{
-    if (offsetListing.Empty())
-        return {};
-    const Text& last = offsetListing.Get(offsetListing.Count() - 1);
-    // The last ";", since a glyph name before it may hold one too.
-    const std::size_t semicolon = last.rfind(';');
-    return semicolon == Text::npos ? Text() : last.substr(semicolon + 1);
-}
-
-void RestoreRunningOffset(EditorState& state)
-{
-    const std::int32_t start = ParseWholeNumber(OffsetNumberText(state.OffsetListing()));
-    state.SetCurrentOffset(AdvanceOffset(start, kBytesPerGlyph));
-    state.ShowCurrentOffset();
+    const PairPaths pair = ResolvePair(codeFile);
+    const PairLock lock(pair, PairLock::Purpose::Load);
+    PairReport report;
+    PairSources sources{pair.code, pair.offsets};
+    AddNotice(report, RecoverPair(pair, &sources));
+    const ListingFile code = ReadListingFile(sources.code, pair.reportedCode);
+    const ListingFile offsets = ReadListingFile(sources.offsets, pair.offsets);
+    state.CodeListing().SetText(code.content);
+    state.OffsetListing().SetText(offsets.content);
+    report.older = Older(code.modified, offsets.modified);
+    return report;
 }
 
 }  // namespace pemra

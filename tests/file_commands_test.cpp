@@ -1,9 +1,12 @@
 #include "modal_boxes.h"
+#include "pair_paths.h"
 #include "temp_folder.h"
 #include "test_patterns.h"
 #include "window_driver.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
@@ -110,7 +113,7 @@ TEST_F(FileCommandsTest, TheSaveDialogStartsFromTheLastFileAndAsksBeforeReplacin
 TEST_F(FileCommandsTest, LoadingThroughTheDialogShowsThePairAndTheNextOffset)
 {
     ModalBoxes boxes;
-    WriteBytes(folder / "font.kod", " ;znak A   offset = 0\r\n        RETLW 0x7E  ;0  0111 1110\r\n");
+    WriteBytes(folder / "font.kod", " ;znak A   offset = 0\r\n        RETLW 0x7E  ;0  0111 1110\r\n ;znak \xE8   offset = 5\r\n");
     WriteBytes(folder / "font.kod.off", "OFFSET_A   EQU   0x00  ;0\r\nOFFSET_\xE8   EQU   0x05  ;5\r\n");
     AnswerFileDialog(boxes, InFolder("font.kod"));
     Click("Button_zo_suboru");
@@ -119,7 +122,8 @@ TEST_F(FileCommandsTest, LoadingThroughTheDialogShowsThePairAndTheNextOffset)
     EXPECT_EQ(dialogs[0].name, "OpenDialog1");
     EXPECT_EQ(dialogs[0].nameFilters, QStringList{QString::fromUtf8("Kódy znakov (*.kod)")});
     EXPECT_EQ(ViewLines("MemoKod"),
-              (QStringList{" ;znak A   offset = 0", "        RETLW 0x7E  ;0  0111 1110"}));
+              (QStringList{" ;znak A   offset = 0", "        RETLW 0x7E  ;0  0111 1110",
+                           QString::fromUtf8(" ;znak č   offset = 5")}));
     EXPECT_EQ(ViewLines("MemoOffset"),
               (QStringList{"OFFSET_A   EQU   0x00  ;0", QString::fromUtf8("OFFSET_č   EQU   0x05  ;5")}));
     EXPECT_EQ(OffsetField(), "10");
@@ -136,7 +140,7 @@ TEST_F(FileCommandsTest, LoadingTheOffsetTheFieldShowsWarnsNoMore)
     ModalBoxes boxes;
     TypeInto("Edit_offset", "260");
     ASSERT_EQ(boxes.Seen().size(), 1u);
-    WriteBytes(folder / "font.kod", "");
+    WriteBytes(folder / "font.kod", " ;znak Z   offset = 255\r\n");
     WriteBytes(folder / "font.kod.off", "OFFSET_Z   EQU   0xFF  ;255\r\n");
     AnswerFileDialog(boxes, InFolder("font.kod"));
     Click("Button_zo_suboru");
@@ -252,6 +256,81 @@ TEST_F(FileCommandsTest, AFileOfOneHugeLineLoadsAndSavesBackWhole)
     AnswerFileDialog(boxes, InFolder("copy.kod"));
     Click("Button_do_suboru");
     EXPECT_EQ(ReadBytes(folder / "copy.kod"), line);
+}
+
+// A pair whose offset file is older than its code file loads, and says so before the offset.
+TEST_F(FileCommandsTest, AMismatchedPairLoadsWithANoticeNamingTheStaleFile)
+{
+    ModalBoxes boxes;
+    std::string code, offsets;
+    for (int glyph = 0; glyph < 10; ++glyph) {
+        const std::string offset = std::to_string(5 * glyph);
+        code += " ;znak G" + std::to_string(glyph) + "   offset = " + offset + "\r\n \r\n";
+        if (glyph < 2)
+            offsets += "OFFSET_G" + std::to_string(glyph) + "   EQU   0x00  ;" + offset + "\r\n";
+    }
+    WriteBytes(folder / "font.kod", code);
+    WriteBytes(folder / "font.kod.off", offsets);
+    AnswerFileDialog(boxes, InFolder("font.kod"));
+    Click("Button_zo_suboru");
+
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_EQ(boxes.Seen()[0].icon, QMessageBox::NoIcon);
+    const QString text = boxes.Seen()[0].text;
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Kódový súbor má 10 znakov, súbor offsetov 2 znaky."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Zastaraný sa zdá súbor offsetov"))) << text.toStdString();
+    EXPECT_EQ(ViewLines("MemoKod").size(), 20);
+    EXPECT_EQ(OffsetField(), "10") << "the running offset still comes from the offset file";
+}
+
+// What an interrupted save left is reported before the pair shows.
+TEST_F(FileCommandsTest, ADamagedRecordOfAnInterruptedSaveIsReportedAndThePairLoads)
+{
+    ModalBoxes boxes;
+    WriteBytes(folder / "font.kod", " ;znak A   offset = 0\r\n");
+    WriteBytes(folder / "font.kod.off", "OFFSET_A   EQU   0x00  ;0\r\n");
+    WriteBytes(ResolvePair(folder / "font.kod").Record(), "not a record");
+    AnswerFileDialog(boxes, InFolder("font.kod"));
+    Click("Button_zo_suboru");
+
+    EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8("Záznam o prerušenom ukladaní tejto dvojice súborov je "
+                                                           "poškodený; editor ho odstránil a súbory nechal tak, ako sú!!!")});
+    EXPECT_EQ(ViewLines("MemoOffset"), QStringList{"OFFSET_A   EQU   0x00  ;0"});
+    EXPECT_EQ(OffsetField(), "5");
+    EXPECT_FALSE(std::filesystem::exists(ResolvePair(folder / "font.kod").Record()));
+}
+
+}  // namespace
+}  // namespace pemra::test
+
+namespace pemra::test {
+namespace {
+
+TEST_F(FileCommandsTest, TheStatusLineFollowsALoadAndNamesTheFileSavedOrLoaded)
+{
+    ModalBoxes boxes;
+    // Two glyphs, the second with bytes past 255.
+    WriteBytes(folder / "font.kod", " ;znak A   offset = 250\r\n"
+                                    "        RETLW 0x00  ;250  0000 0000\r\n"
+                                    " ;znak B   offset = 255\r\n"
+                                    "        RETLW 0x00  ;255  0000 0000\r\n"
+                                    "        RETLW 0x00  ;256  0000 0000\r\n");
+    WriteBytes(folder / "font.kod.off", "OFFSET_A   EQU   0xFA  ;250\r\nOFFSET_B   EQU   0xFF  ;255\r\n");
+    AnswerFileDialog(boxes, InFolder("font.kod"));
+    Click("Button_zo_suboru");
+    auto* counts = Find<QLabel>("StatusCounts");
+    auto* past = Find<QLabel>("StatusPastLimit");
+    EXPECT_EQ(counts->text(), QString::fromUtf8("Znakov: 2   Bajtov: 3   Do 255 zostáva: 0"));
+    EXPECT_EQ(past->text(), QString::fromUtf8("1 bajt za hranicou 255"));
+    EXPECT_TRUE(past->isVisible());
+    EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromUtf8("Načítané: font.kod"));
+    // The name field knows the loaded names.
+    TypeInto("Edit_znak", "A");
+    EXPECT_TRUE(Find<QLineEdit>("Edit_znak")->toolTip().contains(QString::fromUtf8("na offsete 250")));
+
+    AnswerFileDialog(boxes, InFolder("kopia.kod"));
+    Click("Button_do_suboru");
+    EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromUtf8("Uložené: kopia.kod"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "window_driver.h"
 #include "worked_example.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QStatusBar>
 #include <QTest>
@@ -121,7 +122,8 @@ TEST_F(HistoryTest, GenerateDeleteUndoUndoRedoSavesTheSamePairAsWithoutUndo)
 
 TEST_F(HistoryTest, UndoAndRedoNameTheStepAndDoNothingWithoutOne)
 {
-    ModalBoxes boxes;
+    // "&" will not assemble: the one question about it is answered "Áno".
+    ModalBoxes boxes({QString::fromUtf8("Áno")});
     QAction* undo = MenuAction(QString::fromUtf8("Späť"));
     QAction* redo = MenuAction("Znova");
     ASSERT_TRUE(undo && redo);
@@ -137,6 +139,8 @@ TEST_F(HistoryTest, UndoAndRedoNameTheStepAndDoNothingWithoutOne)
 
     TypeInto("Edit_znak", "A&B");
     Click("Button_generuj");
+    // The offscreen platform gives the activation back to no window after the question.
+    QApplication::setActiveWindow(window.get());
     EXPECT_EQ(undo->text(), QString::fromUtf8("&Späť: Generuj A&&B"));
     EXPECT_TRUE(undo->isEnabled());
     Undo();
@@ -146,7 +150,8 @@ TEST_F(HistoryTest, UndoAndRedoNameTheStepAndDoNothingWithoutOne)
     EXPECT_TRUE(redo->isEnabled());
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(ViewLines("MemoOffset"), QStringList{"OFFSET_A&B   EQU   0x00  ;0"});
-    EXPECT_TRUE(boxes.Seen().empty());
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_TRUE(boxes.Seen()[0].text.endsWith(QString::fromUtf8("Generovať aj tak?")));
 }
 
 TEST_F(HistoryTest, TheKeysReachTheHistoryFromTheGridAndTheListings)

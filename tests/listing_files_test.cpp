@@ -1,5 +1,6 @@
 #include "editor_harness.h"
 #include "listing_files.h"
+#include "listing_generator.h"
 #include "pending_file.h"
 #include "temp_folder.h"
 #include "test_patterns.h"
@@ -113,6 +114,136 @@ TEST_F(ListingFilesTest, SavingThroughALinkReplacesTheFileItNames)
     EXPECT_EQ(ReadBytes(folder / "real" / "font.kod"), kLetterACodeFile);
 }
 
+// Links are followed for the code file, and the offset file lies beside the file it names,
+// whether the link is relative, absolute or one of a chain.
+TEST_F(ListingFilesTest, APairSavedThroughALinkStaysSideBySide)
+{
+    fs::create_directory(folder / "real");
+    fs::create_directory(folder / "links");
+    WriteBytes(folder / "real" / "font.kod", "old\r\n");
+    WriteBytes(folder / "real" / "font.kod.off", "old offsets\r\n");
+    fs::create_symlink("../real/font.kod", folder / "links" / "relative.kod");
+    fs::create_symlink(folder / "real" / "font.kod", folder / "links" / "absolute.kod");
+    fs::create_symlink("relative.kod", folder / "links" / "chain.kod");
+    fs::create_symlink("../real/new.kod", folder / "links" / "dangling.kod");
+
+    int glyphs = 0;
+    for (const char* link : {"relative.kod", "absolute.kod", "chain.kod"}) {
+        Generate(test::LetterA(), "G" + std::to_string(glyphs++));
+        SaveListings(state, folder / "links" / link);
+        EXPECT_EQ(ReadBytes(folder / "real" / "font.kod"), state.CodeListing().GetText()) << link;
+        EXPECT_EQ(ReadBytes(folder / "real" / "font.kod.off"), state.OffsetListing().GetText()) << link;
+        EXPECT_TRUE(fs::is_symlink(folder / "links" / link));
+
+        EditorHarness loaded;
+        LoadListings(loaded.state, folder / "links" / link);
+        EXPECT_EQ(loaded.state.OffsetListing().GetText(), state.OffsetListing().GetText()) << link;
+    }
+    SaveListings(state, folder / "links" / "dangling.kod");
+    EXPECT_EQ(ReadBytes(folder / "real" / "new.kod.off"), state.OffsetListing().GetText());
+    std::vector<std::string> links;
+    for (const auto& entry : fs::directory_iterator(folder / "links"))
+        links.push_back(entry.path().filename().string());
+    std::sort(links.begin(), links.end());
+    EXPECT_EQ(links, (std::vector<std::string>{"absolute.kod", "chain.kod", "dangling.kod", "relative.kod"}))
+        << "no offset file beside a link";
+}
+
+TEST_F(ListingFilesTest, ALinkInTheOffsetFilesPlaceIsNotReplaced)
+{
+    WriteBytes(folder / "elsewhere.off", "elsewhere\r\n");
+    fs::create_symlink("elsewhere.off", folder / "font.kod.off");
+    Generate(test::LetterA(), "A");
+    EXPECT_EQ(FileErrorText([&] { SaveListings(state, font); }),
+              "Cannot create file \"" + (folder / "font.kod.off").string() +
+                  "\". A symbolic link; the offset file must lie beside its code file");
+    EXPECT_TRUE(fs::is_symlink(folder / "font.kod.off"));
+    EXPECT_EQ(ReadBytes(folder / "elsewhere.off"), "elsewhere\r\n");
+    EXPECT_FALSE(fs::exists(font));
+}
+
+// Pipes, sockets and devices, directly or through a link, are never replaced by a regular file.
+TEST_F(ListingFilesTest, SavingOntoAPipeOrADeviceIsRefusedAndLeavesIt)
+{
+    ASSERT_EQ(::mkfifo((folder / "pipe.kod").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((folder / "offsets.kod.off").c_str(), 0600), 0);
+    fs::create_symlink("pipe.kod", folder / "to-pipe.kod");
+    fs::create_symlink("/dev/null", folder / "null.kod");
+    Generate(test::LetterA(), "A");
+    const std::pair<const char*, const char*> cases[] = {
+        {"pipe.kod", "pipe.kod"},
+        {"to-pipe.kod", "to-pipe.kod"},
+        {"null.kod", "null.kod"},
+        {"offsets.kod", "offsets.kod.off"},
+    };
+    for (const auto& [saved, named] : cases)
+        EXPECT_EQ(FileErrorText([&] { SaveListings(state, folder / saved); }),
+                  "Cannot create file \"" + (folder / named).string() + "\". Not a regular file");
+    EXPECT_TRUE(fs::is_fifo(folder / "pipe.kod"));
+    EXPECT_TRUE(fs::is_fifo(folder / "offsets.kod.off"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(FolderContents(), (std::vector<std::string>{"null.kod", "offsets.kod.off", "pipe.kod", "to-pipe.kod"}));
+}
+
+// NAME_MAX is 255: the longest code file name whose offset file still fits.
+TEST_F(ListingFilesTest, TheLongestNameWhoseOffsetFileFitsSavesAndLoads)
+{
+    for (const std::size_t length : {238u, 245u, 251u}) {
+        const fs::path code = folder / (std::string(length - 4, 'n') + ".kod");
+        Generate(test::LetterA(), "G" + std::to_string(length));
+        SaveListings(state, code);
+        EditorHarness loaded;
+        LoadListings(loaded.state, code);
+        EXPECT_EQ(loaded.state.CodeListing().GetText(), state.CodeListing().GetText()) << length;
+        EXPECT_EQ(loaded.state.OffsetListing().GetText(), state.OffsetListing().GetText()) << length;
+        fs::remove(code);
+        fs::remove(OffsetFilePath(code));
+    }
+    EXPECT_TRUE(FolderContents().empty());
+    const fs::path tooLong = folder / (std::string(248, 'n') + ".kod");
+    EXPECT_EQ(FileErrorText([&] { SaveListings(state, tooLong); }),
+              "Cannot create file \"" + tooLong.string() + ".off\". File name too long");
+}
+
+// Whatever the editor lets the listings grow to, it saves, and its own load takes back.
+TEST_F(ListingFilesTest, SaveThenLoadAtTheLimits)
+{
+    // As many lines as leave room for one glyph, and one long line, all with LF breaks.
+    std::string lines;
+    for (std::size_t i = 0; i < kMaxListingLines - GeneratedGlyph::kCodeLineCount; ++i)
+        lines += "x\n";
+    state.CodeListing().SetText(lines);
+    state.OffsetListing().SetText(std::string(kMaxListingFileSize - 100, 'o') + "\n");
+    Generate(test::LetterA(), "A");
+    ASSERT_TRUE(notices.empty());
+    Generate(test::LetterA(), "B");
+    ASSERT_EQ(notices.size(), 1u) << "the next glyph is refused";
+    ASSERT_EQ(state.CodeListing().Count(), kMaxListingLines);
+
+    SaveListings(state, font);
+    EditorHarness loaded;
+    LoadListings(loaded.state, font);
+    EXPECT_EQ(loaded.state.CodeListing().Count(), kMaxListingLines);
+    EXPECT_EQ(loaded.state.CodeListing().GetText(), state.CodeListing().GetText());
+    EXPECT_EQ(loaded.state.OffsetListing().GetText(), state.OffsetListing().GetText());
+}
+
+TEST_F(ListingFilesTest, AFileThatWouldGrowPastTheLimitWhenSavedIsRefused)
+{
+    // Within the size limit as a file, but each LF becomes CR LF in the listing.
+    std::string lines(kMaxListingFileSize - 10, 'x');
+    for (std::size_t i = 0; i < 11; ++i)
+        lines[i * 1000] = '\n';
+    WriteBytes(font, lines);
+    WriteBytes(folder / "font.kod.off", "");
+    EXPECT_EQ(FileErrorText([&] { LoadListings(state, font); }),
+              "Cannot open file \"" + font.string() + "\". File too large");
+    lines[10000] = 'x';
+    WriteBytes(font, lines);
+    LoadListings(state, font);
+    EXPECT_EQ(state.CodeListing().GetText().size(), kMaxListingFileSize);
+}
+
 TEST_F(ListingFilesTest, AnOffsetFileEndingInTwoBreaksIsAConversionError)
 {
     WriteBytes(font, kLetterACodeFile);
@@ -129,23 +260,6 @@ TEST_F(ListingFilesTest, AnOffsetFileEndingInTwoBreaksIsAConversionError)
     EXPECT_EQ(Lines(state.OffsetListing()), (Texts{"OFFSET_A   EQU   0x00  ;0", ""}));
     EXPECT_EQ(state.CurrentOffset(), 40);
     EXPECT_EQ(offsetField, "40");
-}
-
-TEST_F(ListingFilesTest, TheNumberTextFollowsTheLastSemicolon)
-{
-    const std::pair<std::string, std::string> cases[] = {
-        {"OFFSET_A   EQU   0x00  ;0", "0"},
-        {"OFFSET_a;b   EQU   0x0A  ;10", "10"},
-        {"no semicolon", ""},
-        {"ends in ;", ""},
-        {";$1F", "$1F"},
-    };
-    for (const auto& [line, number] : cases) {
-        LineList offsets;
-        offsets.SetText("first ;1\r\n" + line);
-        EXPECT_EQ(OffsetNumberText(offsets), number) << line;
-    }
-    EXPECT_EQ(OffsetNumberText(LineList{}), "");
 }
 
 TEST_F(ListingFilesTest, AGlyphNameWithASemicolonStillLoads)

@@ -94,6 +94,8 @@ done
 recommends=$(dpkg-deb -f "$package" Recommends)
 grep -Eq "(^|, )xfonts-base(,|$)" <<< "$recommends" || fail "the package does not recommend xfonts-base"
 grep -q "xfonts-base" <<< "$depends" && fail "the package requires xfonts-base, which it only recommends"
+# gpasm, which the check in the assembler runs, is recommended too.
+grep -Eq "(^|, )gputils(,|$)" <<< "$recommends" || fail "the package does not recommend gputils"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed" >&2

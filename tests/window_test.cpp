@@ -178,11 +178,13 @@ TEST_F(WindowTest, AnEmptyNameIsRefusedWithANotice)
 
 TEST_F(WindowTest, TheNameIsTakenUnchangedAndInWindows1250)
 {
-    ModalBoxes boxes;
+    // Spaces will not assemble: generated only once the question is answered "Áno".
+    ModalBoxes boxes({QString::fromUtf8("Áno")});
     TypeInto("Edit_znak", QString::fromUtf8(" čiž "));
     Click("Button_generuj");
     EXPECT_EQ(ViewLines("MemoOffset"), QStringList{QString::fromUtf8("OFFSET_ čiž    EQU   0x00  ;0")});
-    EXPECT_TRUE(boxes.Seen().empty());
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_TRUE(boxes.Seen()[0].text.endsWith(QString::fromUtf8("nebude fungovať v assembleri. Generovať aj tak?")));
 }
 
 TEST_F(WindowTest, ANameOutsideWindows1250IsRefused)

@@ -6,6 +6,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace pemra {
 
 namespace {
@@ -42,6 +44,18 @@ ListingView::ListingView(LineList& listing, Wrap wrap, QWidget* parent)
 ListingView::~ListingView()
 {
     m_listing.RemoveObserver(this);
+}
+
+void ListingView::SelectLines(std::size_t first, std::size_t count)
+{
+    if (count == 0 || first >= m_listing.Count())
+        return;
+    const std::size_t last = std::min(first + count, m_listing.Count()) - 1;
+    QTextCursor cursor(document()->findBlockByNumber(static_cast<int>(first)));
+    const QTextBlock end = document()->findBlockByNumber(static_cast<int>(last));
+    cursor.setPosition(end.position() + end.length() - 1, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 void ListingView::LinesAppended(std::size_t first)

@@ -17,6 +17,9 @@ public:
 
     const LineList& Listing() const { return m_listing; }
 
+    // Selects those whole lines and scrolls them into view.
+    void SelectLines(std::size_t first, std::size_t count);
+
 private:
     void LinesAppended(std::size_t first) override;
     void LineRemoved(std::size_t index) override;

@@ -1,7 +1,11 @@
 #include "Upemraznak.h"
 
+#include "check_dialog.h"
 #include "cp1250.h"
 #include "dot_painting.h"
+#include "label_rules.h"
+#include "name_check.h"
+#include "status_line.h"
 #include "edit_history.h"
 #include "file_dialogs.h"
 #include "font_dialog.h"
@@ -133,6 +137,7 @@ TFormZnak::~TFormZnak()
     // its history is still there.
     m_painter->EndStroke();
     delete m_history;
+    delete m_nameField;
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
@@ -169,6 +174,9 @@ void TFormZnak::CreateControls()
         Place(new ListingView(m_state.OffsetListing(), ListingView::Wrap::None, m_area), "MemoOffset", 488, 7, 257, 313);
     MemoKod->setFont(SansSerif(13));
     MemoOffset->setFont(SansSerif(13));
+
+    m_nameField = new NameField(Edit_znak, m_state, this);
+    m_statusLine = new StatusLine(statusBar(), m_state);
 }
 
 void TFormZnak::CreateMenus()
@@ -229,6 +237,14 @@ void TFormZnak::ConnectHandlers()
     connect(m_painter, &DotPainter::StrokeEnded, this, [this] { m_history->End(QString::fromUtf8("Kreslenie")); });
     connect(m_painter, &DotPainter::MenuRequested, this, &TFormZnak::ShowPreviewMenu);
     connect(m_menus->Action(Command::Font), &QAction::triggered, this, &TFormZnak::ShowFontDialog);
+
+    // After Edit_offsetChange, which stores the offset the status line counts from.
+    connect(Edit_offset, &QLineEdit::textChanged, m_statusLine, &StatusLine::Refresh);
+    connect(m_nameField, &NameField::SummaryChanged, m_statusLine, &StatusLine::ShowNameFinding);
+    connect(m_menus->Action(Command::CheckAssembler), &QAction::triggered, this, &TFormZnak::RunAssemblerCheck);
+    connect(m_menus->Menu(MenuId::Tools), &QMenu::aboutToShow, this, &TFormZnak::UpdateCheckAction);
+    m_menus->Menu(MenuId::Tools)->setToolTipsVisible(true);
+    UpdateCheckAction();
 }
 
 void TFormZnak::SetFocusOrder()
@@ -318,13 +334,23 @@ void TFormZnak::Button_generujClick()
             ShowNotice(QString::fromUtf8(kUnencodableName));
             return;
         }
+        // Only a name that would be accepted is asked about; the refusals come as specified.
+        if (!name->empty() && *name != m_state.LastGlyphName()) {
+            const LabelCheck check = CheckLabel(*name);
+            if (check.verdict == LabelVerdict::Broken && !AskGenerateAnyway(BrokenNameQuestion(*name, check)))
+                return;
+        }
         RecordStep("Generuj " + Edit_znak->text(), [&] { m_state.GenerateGlyph(*name); });
+        m_nameField->Update();
     });
 }
 
 void TFormZnak::Button_zmazClick()
 {
-    RunHandler([this] { RecordStep(QString::fromUtf8("Zmaž"), [this] { m_state.DeleteLastGlyph(); }); });
+    RunHandler([this] {
+        RecordStep(QString::fromUtf8("Zmaž"), [this] { m_state.DeleteLastGlyph(); });
+        m_nameField->Update();
+    });
 }
 
 void TFormZnak::Button_vycistiClick()
@@ -361,9 +387,12 @@ bool TFormZnak::SavePair()
     const QString file = m_fileDialogs->ChooseFileToSave();
     if (file.isEmpty())
         return false;
-    SaveListings(m_state, ToPath(file));
+    const PairReport report = SaveListings(m_state, ToPath(file));
     MarkSaved();
     PairUsed(file);
+    statusBar()->showMessage(QString::fromUtf8("Uložené: %1").arg(QFileInfo(file).fileName()), 5000);
+    for (const Text& notice : report.notices)
+        ShowNotice(DecodeCp1250(notice));
     return true;
 }
 
@@ -402,8 +431,13 @@ void TFormZnak::LoadPair(const QString& codeFile)
     bool loaded = false;
     try {
         RecordStep(QString::fromUtf8("Načítaj ") + QFileInfo(codeFile).fileName(), [&] {
-            LoadListings(m_state, ToPath(codeFile));
+            PairReport report = LoadListings(m_state, ToPath(codeFile));
             loaded = true;
+            m_nameField->Update();
+            report.notices.push_back(CheckListingPair(m_state.CodeListing(), m_state.OffsetListing(), report.older));
+            for (const Text& notice : report.notices)
+                if (!notice.empty())
+                    ShowNotice(DecodeCp1250(notice));
             RestoreRunningOffset(m_state);
         });
     } catch (...) {
@@ -415,6 +449,7 @@ void TFormZnak::LoadPair(const QString& codeFile)
     }
     MarkSaved();
     PairUsed(codeFile);
+    statusBar()->showMessage(QString::fromUtf8("Načítané: %1").arg(QFileInfo(codeFile).fileName()), 5000);
 }
 
 void TFormZnak::PairUsed(const QString& codeFile)
@@ -426,6 +461,51 @@ void TFormZnak::PairUsed(const QString& codeFile)
 void TFormZnak::ShowAbout()
 {
     ShowAboutBox(this);
+}
+
+void TFormZnak::UpdateCheckAction()
+{
+    QAction* action = m_menus->Action(Command::CheckAssembler);
+    const bool found = !FindGpasm().isEmpty();
+    action->setEnabled(found);
+    const QString tip = found ? QString::fromUtf8("Preloží oba zoznamy v gpasm a ukáže, ktorý znak má chybu (F7)")
+                              : QString::fromUtf8("Na kontrolu treba gpasm z balíka %1 (apt install %1)")
+                                    .arg(QString::fromLatin1(kGpasmPackage));
+    action->setToolTip(tip);
+    action->setStatusTip(tip);
+}
+
+void TFormZnak::RunAssemblerCheck()
+{
+    UpdateCheckAction();
+    if (!m_menus->Action(Command::CheckAssembler)->isEnabled()) {
+        statusBar()->showMessage(m_menus->Action(Command::CheckAssembler)->toolTip(), 5000);
+        return;
+    }
+    if (!m_checkDialog) {
+        m_checkDialog = new AssemblerCheckDialog(m_state, this);
+        connect(m_checkDialog, &AssemblerCheckDialog::GlyphChosen, this,
+                [this](std::size_t first, std::size_t count) { MemoKod->SelectLines(first, count); });
+        connect(m_checkDialog, &AssemblerCheckDialog::ListingChangedSinceCheck, this, [this] {
+            statusBar()->showMessage(QString::fromUtf8("Zoznam sa od kontroly zmenil: skontroluj ho znova (F7)"), 5000);
+        });
+        // Beside the window rather than over the code listing whose lines it selects.
+        if (const QScreen* screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            const QRect frame = frameGeometry();
+            const QSize size = m_checkDialog->sizeHint().expandedTo(m_checkDialog->size());
+            if (frame.bottom() + size.height() + 40 <= room.bottom())
+                m_checkDialog->move(frame.left(), frame.bottom() + 1);
+            else if (frame.right() + size.width() <= room.right())
+                m_checkDialog->move(frame.right() + 1, frame.top());
+            else if (frame.left() - size.width() >= room.left())
+                m_checkDialog->move(frame.left() - size.width(), frame.top());
+        }
+    }
+    m_checkDialog->show();
+    m_checkDialog->raise();
+    m_checkDialog->activateWindow();
+    m_checkDialog->Run();
 }
 
 void TFormZnak::ShowFontDialog()
@@ -468,6 +548,7 @@ bool TFormZnak::GenerateAll(const std::vector<NamedGlyph>& glyphs)
             ShowPattern(glyphs.back().pattern);
             Edit_znak->setText(DecodeCp1250(glyphs.back().name));
         });
+        m_nameField->Update();
     });
     return generated;
 }
@@ -496,7 +577,10 @@ void TFormZnak::Undo()
     m_painter->EndStroke();
     const QString step = History().undoText();
     const int index = History().index();
-    RunHandler([this] { m_history->Undo(); });
+    RunHandler([this] {
+        m_history->Undo();
+        m_nameField->Update();
+    });
     if (History().index() != index)
         statusBar()->showMessage(QString::fromUtf8("Vzaté späť: ") + step, 5000);
 }
@@ -506,7 +590,10 @@ void TFormZnak::Redo()
     m_painter->EndStroke();
     const QString step = History().redoText();
     const int index = History().index();
-    RunHandler([this] { m_history->Redo(); });
+    RunHandler([this] {
+        m_history->Redo();
+        m_nameField->Update();
+    });
     if (History().index() != index)
         statusBar()->showMessage(QString::fromUtf8("Znova urobené: ") + step, 5000);
 }

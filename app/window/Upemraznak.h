@@ -21,13 +21,16 @@ class QUndoStack;
 
 namespace pemra {
 
+class AssemblerCheckDialog;
 class DotPainter;
 class EditHistory;
 class ListingFileDialogs;
 class FontDialog;
 class ListingView;
+class NameField;
 class PreviewImage;
 class RecentPairs;
+class StatusLine;
 class WindowMenus;
 
 // The editor's one window. Its designed area holds the name and offset fields, the 5 x 8 grid
@@ -94,6 +97,9 @@ private:
     void ApplyTransform(GridTransform transform, const QString& text);
     void ShowPreviewMenu(QPoint globalPosition);
     void ShowFontDialog();
+    void RunAssemblerCheck();
+    // The check is there only while gpasm is on PATH; else the action says where it comes from.
+    void UpdateCheckAction();
     void Undo();
     void Redo();
 
@@ -124,6 +130,9 @@ private:
     EditorState m_state;
     QWidget* m_area = nullptr;
     WindowMenus* m_menus = nullptr;
+    NameField* m_nameField = nullptr;
+    StatusLine* m_statusLine = nullptr;
+    AssemblerCheckDialog* m_checkDialog = nullptr;
     EditHistory* m_history = nullptr;
     DotPainter* m_painter = nullptr;
     QMenu* m_previewMenu = nullptr;

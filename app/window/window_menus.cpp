@@ -54,6 +54,7 @@ const CommandEntry kCommands[] = {
     {Command::MirrorLeftRight, MenuId::Edit, "Prevráť zľava dop&rava", {}, false, "Ctrl+M"},
     {Command::MirrorTopBottom, MenuId::Edit, "Prevráť zhor&a nadol", {}, false, "Ctrl+Shift+M"},
     {Command::ClearGrid, MenuId::Edit, "&Vyčisti pole", {}, true},
+    {Command::CheckAssembler, MenuId::Tools, "&Skontroluj v assembleri", {}, false, "F7"},
     {Command::About, MenuId::Help, "&O programe", {}},
 };
 

@@ -32,6 +32,7 @@ enum class Command {
     MirrorTopBottom,
     ClearGrid,
     Font,
+    CheckAssembler,
     About,
 };
 

@@ -1,10 +1,13 @@
 // Loading a file pair of arbitrary bytes and restoring the offset from it: no crash, both
 // listings hold exactly the files' lines, and the offset is either restored or left alone
-// with a conversion error. Saving the loaded pair gives the listings' text back byte for byte.
+// with a conversion error. The pair check takes any lines. Saving the loaded pair gives the
+// listings' text back byte for byte.
 #include "editor_state.h"
 #include "line_list.h"
 #include "listing_files.h"
 #include "listing_generator.h"
+#include "pair_check.h"
+#include "running_offset.h"
 #include "whole_number.h"
 
 #include <cstdint>
@@ -29,16 +32,28 @@ void Check(bool condition, const char* what)
     }
 }
 
-const fs::path& Folder()
-{
-    static const fs::path folder = [] {
-        fs::path path = fs::temp_directory_path() / ("pemra-load-fuzz-" + std::to_string(::getpid()));
-        fs::create_directories(path);
-        std::atexit([] { fs::remove_all(Folder()); });
-        return path;
-    }();
-    return folder;
-}
+// A folder of its own for each input, removed when the input is done: libFuzzer ends without
+// running exit handlers, so nothing may wait for the end of the process.
+class InputFolder {
+public:
+    InputFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "pemra-load-fuzz-XXXXXX").string();
+        Check(::mkdtemp(pattern.data()) != nullptr, "cannot make a temporary folder");
+        m_path = pattern;
+    }
+    ~InputFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    InputFolder(const InputFolder&) = delete;
+    InputFolder& operator=(const InputFolder&) = delete;
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
 
 void Write(const fs::path& path, const std::string& bytes)
 {
@@ -65,9 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string code = bytes.substr(0, split);
     const std::string offsets = bytes.substr(split);
 
-    const fs::path codeFile = Folder() / "font.kod";
+    const InputFolder folder;
+    const fs::path codeFile = folder.Path() / "font.kod";
     Write(codeFile, code);
-    fs::remove(pemra::OffsetFilePath(codeFile));
     if (offsetFileExists)
         Write(pemra::OffsetFilePath(codeFile), offsets);
 
@@ -118,7 +133,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Check(conversionErrors == 0, "the field could not read back the offset it was given");
 
-    const fs::path copy = Folder() / "copy.kod";
+    // The check of the pair reads any lines without fault, and finds fault exactly when the
+    // glyphs the two listings name differ.
+    const pemra::Text notice = pemra::CheckListingPair(state.CodeListing(), state.OffsetListing());
+    Check(notice.empty() == (pemra::CodeListingGlyphs(state.CodeListing()) ==
+                             pemra::OffsetListingGlyphs(state.OffsetListing())),
+          "the pair check disagrees with the glyphs it read");
+
+    const fs::path copy = folder.Path() / "copy.kod";
     pemra::SaveListings(state, copy);
     Check(Read(copy) == state.CodeListing().GetText(), "saved code differs");
     Check(Read(pemra::OffsetFilePath(copy)) == state.OffsetListing().GetText(), "saved offsets differ");

@@ -1,0 +1,285 @@
+#include "listing_tally.h"
+
+namespace pemra {
+
+namespace {
+
+constexpr std::string_view kHeaderStart = " ;znak ";
+constexpr std::string_view kHeaderOffset = "   offset = ";
+constexpr std::string_view kDataStart = "        RETLW 0x";
+constexpr std::string_view kEquPart = "   EQU   0x";
+constexpr std::string_view kOffsetPrefix = "OFFSET_";
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsHexDigit(char c)
+{
+    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// A decimal as the generator writes it: an optional "-" and digits, nothing else.
+std::optional<std::int64_t> Decimal(std::string_view text)
+{
+    bool negative = false;
+    if (!text.empty() && text.front() == '-') {
+        negative = true;
+        text.remove_prefix(1);
+    }
+    // 32-bit offsets have at most ten digits.
+    if (text.empty() || text.size() > 10)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (!IsDigit(c))
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
+}
+
+// The "0x<hex>  ;<decimal>" that ends an offset line; the decimal.
+std::optional<std::int64_t> EquTail(std::string_view tail)
+{
+    std::size_t digits = 0;
+    while (digits < tail.size() && IsHexDigit(tail[digits]))
+        ++digits;
+    if (digits == 0 || tail.substr(digits, 3) != "  ;")
+        return std::nullopt;
+    return Decimal(tail.substr(digits + 3));
+}
+
+}  // namespace
+
+std::optional<std::string_view> HeaderName(std::string_view line)
+{
+    if (!line.starts_with(kHeaderStart))
+        return std::nullopt;
+    // The name may hold anything, also the text "   offset = "; the generator's is the last.
+    const std::size_t at = line.rfind(kHeaderOffset);
+    if (at == std::string_view::npos || at < kHeaderStart.size() || !Decimal(line.substr(at + kHeaderOffset.size())))
+        return std::nullopt;
+    return line.substr(kHeaderStart.size(), at - kHeaderStart.size());
+}
+
+bool IsGlyphHeader(std::string_view line)
+{
+    return HeaderName(line).has_value();
+}
+
+std::optional<std::int64_t> DataLineOffset(std::string_view line)
+{
+    // "        RETLW 0x7E  ;0  0111 1110"
+    if (!line.starts_with(kDataStart) || line.size() < kDataStart.size() + 2 + 3 + 1 + 2 + 9)
+        return std::nullopt;
+    std::string_view rest = line.substr(kDataStart.size());
+    if (!IsHexDigit(rest[0]) || !IsHexDigit(rest[1]) || rest.substr(2, 3) != "  ;")
+        return std::nullopt;
+    rest.remove_prefix(5);
+    const std::string_view bits = rest.substr(rest.size() - 9);
+    if (rest.substr(rest.size() - 11, 2) != "  " || bits[4] != ' ')
+        return std::nullopt;
+    for (std::size_t i = 0; i < bits.size(); ++i) {
+        if (i != 4 && bits[i] != '0' && bits[i] != '1')
+            return std::nullopt;
+    }
+    return Decimal(rest.substr(0, rest.size() - 11));
+}
+
+std::optional<std::string_view> OffsetLineName(std::string_view line)
+{
+    if (!line.starts_with(kOffsetPrefix))
+        return std::nullopt;
+    const std::size_t at = line.rfind(kEquPart);
+    if (at == std::string_view::npos || at < kOffsetPrefix.size() || !EquTail(line.substr(at + kEquPart.size())))
+        return std::nullopt;
+    return line.substr(kOffsetPrefix.size(), at - kOffsetPrefix.size());
+}
+
+std::optional<std::int64_t> OffsetLineOffset(std::string_view line)
+{
+    if (!OffsetLineName(line))
+        return std::nullopt;
+    return EquTail(line.substr(line.rfind(kEquPart) + kEquPart.size()));
+}
+
+// ListingTally
+
+ListingTally::ListingTally(LineList& codeListing) : m_listing(codeListing)
+{
+    m_listing.AddObserver(this);
+    LinesReplaced();
+}
+
+ListingTally::~ListingTally()
+{
+    m_listing.RemoveObserver(this);
+}
+
+ListingTally::Kind ListingTally::KindOf(std::string_view line)
+{
+    if (const std::optional<std::int64_t> offset = DataLineOffset(line))
+        return *offset > kLastByteOffset ? Kind::BytePastLimit : Kind::Byte;
+    return IsGlyphHeader(line) ? Kind::Header : Kind::Other;
+}
+
+void ListingTally::Count(Kind kind, int sign)
+{
+    const auto step = [sign](std::size_t& counter) { counter = sign > 0 ? counter + 1 : counter - 1; };
+    switch (kind) {
+    case Kind::Header:
+        step(m_glyphs);
+        break;
+    case Kind::BytePastLimit:
+        step(m_pastLimit);
+        step(m_bytes);
+        break;
+    case Kind::Byte:
+        step(m_bytes);
+        break;
+    case Kind::Other:
+        break;
+    }
+}
+
+void ListingTally::LinesAppended(std::size_t first)
+{
+    for (std::size_t i = first; i < m_listing.Count(); ++i) {
+        m_kinds.push_back(KindOf(m_listing.Get(i)));
+        Count(m_kinds.back(), +1);
+    }
+    if (m_changed)
+        m_changed();
+}
+
+void ListingTally::LineRemoved(std::size_t index)
+{
+    if (index < m_kinds.size()) {
+        Count(m_kinds[index], -1);
+        m_kinds.erase(m_kinds.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    if (m_changed)
+        m_changed();
+}
+
+void ListingTally::LinesInserted(std::size_t first, std::size_t count)
+{
+    // Taking back a "Zmaž" puts its lines back at the end: the cost is theirs.
+    std::vector<Kind> kinds;
+    kinds.reserve(count);
+    for (std::size_t i = first; i < first + count; ++i) {
+        kinds.push_back(KindOf(m_listing.Get(i)));
+        Count(kinds.back(), +1);
+    }
+    m_kinds.insert(m_kinds.begin() + static_cast<std::ptrdiff_t>(first), kinds.begin(), kinds.end());
+    if (m_changed)
+        m_changed();
+}
+
+void ListingTally::LinesReplaced()
+{
+    m_kinds.clear();
+    m_glyphs = m_bytes = m_pastLimit = 0;
+    m_kinds.reserve(m_listing.Count());
+    for (std::size_t i = 0; i < m_listing.Count(); ++i) {
+        m_kinds.push_back(KindOf(m_listing.Get(i)));
+        Count(m_kinds.back(), +1);
+    }
+    if (m_changed)
+        m_changed();
+}
+
+// NameIndex
+
+NameIndex::NameIndex(LineList& offsetListing) : m_listing(offsetListing)
+{
+    m_listing.AddObserver(this);
+    LinesReplaced();
+}
+
+NameIndex::~NameIndex()
+{
+    m_listing.RemoveObserver(this);
+}
+
+std::uint64_t NameIndex::HashOf(std::string_view name)
+{
+    // FNV-1a: any two names that collide are told apart by comparing the lines themselves.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+void NameIndex::Add(std::size_t line)
+{
+    const std::optional<std::string_view> name = OffsetLineName(m_listing.Get(line));
+    m_named.push_back(name.has_value());
+    m_hashes.push_back(name ? HashOf(*name) : 0);
+    if (name)
+        m_lines[m_hashes.back()].push_back(line);
+}
+
+std::optional<NameIndex::Use> NameIndex::Find(std::string_view name) const
+{
+    const auto found = m_lines.find(HashOf(name));
+    if (found == m_lines.end())
+        return std::nullopt;
+    for (auto line = found->second.rbegin(); line != found->second.rend(); ++line) {
+        const Text& text = m_listing.Get(*line);
+        if (OffsetLineName(text) == name)
+            return Use{*line, *OffsetLineOffset(text)};
+    }
+    return std::nullopt;
+}
+
+void NameIndex::LinesAppended(std::size_t first)
+{
+    for (std::size_t i = first; i < m_listing.Count(); ++i)
+        Add(i);
+}
+
+void NameIndex::LineRemoved(std::size_t index)
+{
+    // Zmaž takes lines from the end; any other removal renumbers the lines after it.
+    if (index + 1 != m_named.size()) {
+        LinesReplaced();
+        return;
+    }
+    if (m_named.back()) {
+        const auto found = m_lines.find(m_hashes.back());
+        found->second.pop_back();
+        if (found->second.empty())
+            m_lines.erase(found);
+    }
+    m_named.pop_back();
+    m_hashes.pop_back();
+}
+
+void NameIndex::LinesInserted(std::size_t first, std::size_t count)
+{
+    // Lines put back at the end are appended lines; anywhere else they renumber those after.
+    if (first != m_named.size()) {
+        LinesReplaced();
+        return;
+    }
+    for (std::size_t i = first; i < first + count; ++i)
+        Add(i);
+}
+
+void NameIndex::LinesReplaced()
+{
+    m_named.clear();
+    m_hashes.clear();
+    m_lines.clear();
+    m_named.reserve(m_listing.Count());
+    m_hashes.reserve(m_listing.Count());
+    for (std::size_t i = 0; i < m_listing.Count(); ++i)
+        Add(i);
+}
+
+}  // namespace pemra

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "line_list.h"
+#include "text.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace pemra {
+
+// The generator's lines, recognised by their exact form (see listing_generator.h): the
+// glyph's header " ;znak <name>   offset = <n>", a data line "        RETLW 0x<hh>  ;<n>  ..."
+// and the offset line "OFFSET_<name>   EQU   0x<hex>  ;<n>".
+bool IsGlyphHeader(std::string_view line);
+// The name of a glyph header, or of an offset line; nothing for any other line.
+std::optional<std::string_view> HeaderName(std::string_view line);
+std::optional<std::string_view> OffsetLineName(std::string_view line);
+// The table offset a data line or an offset line gives (its decimal after the ";").
+std::optional<std::int64_t> DataLineOffset(std::string_view line);
+std::optional<std::int64_t> OffsetLineOffset(std::string_view line);
+
+// Counts of the code listing for the status line, kept up to date by following the listing's
+// changes: an appended glyph or a removed line costs the size of the change, not of the listing.
+class ListingTally : private LineListObserver {
+public:
+    // The highest offset a table read with ADDWF PCL,F can reach.
+    static constexpr std::int64_t kLastByteOffset = 255;
+
+    explicit ListingTally(LineList& codeListing);
+    ~ListingTally() override;
+    ListingTally(const ListingTally&) = delete;
+    ListingTally& operator=(const ListingTally&) = delete;
+
+    std::size_t Glyphs() const { return m_glyphs; }
+    std::size_t TableBytes() const { return m_bytes; }
+    // Data lines whose offset lies past 255.
+    std::size_t BytesPastLimit() const { return m_pastLimit; }
+
+    // Told after every change of the counts.
+    void SetChanged(std::function<void()> changed) { m_changed = std::move(changed); }
+
+private:
+    enum class Kind : std::uint8_t { Other, Header, Byte, BytePastLimit };
+    static Kind KindOf(std::string_view line);
+    void Count(Kind kind, int sign);
+
+    void LinesAppended(std::size_t first) override;
+    void LineRemoved(std::size_t index) override;
+    void LinesReplaced() override;
+    void LinesInserted(std::size_t first, std::size_t count) override;
+
+    LineList& m_listing;
+    std::vector<Kind> m_kinds;  // one per line of the listing
+    std::size_t m_glyphs = 0;
+    std::size_t m_bytes = 0;
+    std::size_t m_pastLimit = 0;
+    std::function<void()> m_changed;
+};
+
+// The glyph names of the offset listing, to tell the name field that a name is already used
+// further back. Follows the listing's changes at the cost of the change.
+class NameIndex : private LineListObserver {
+public:
+    explicit NameIndex(LineList& offsetListing);
+    ~NameIndex() override;
+    NameIndex(const NameIndex&) = delete;
+    NameIndex& operator=(const NameIndex&) = delete;
+
+    struct Use {
+        std::size_t line = 0;         // in the offset listing
+        std::int64_t offset = 0;      // the offset the line gives its symbol
+    };
+    // The latest offset line that names the glyph so (byte for byte), or nothing.
+    std::optional<Use> Find(std::string_view name) const;
+
+private:
+    static std::uint64_t HashOf(std::string_view name);
+    void Add(std::size_t line);
+
+    void LinesAppended(std::size_t first) override;
+    void LineRemoved(std::size_t index) override;
+    void LinesReplaced() override;
+    void LinesInserted(std::size_t first, std::size_t count) override;
+
+    LineList& m_listing;
+    // Per line: whether it is an offset line, and its name's hash.
+    std::vector<std::uint64_t> m_hashes;
+    std::vector<bool> m_named;
+    // Name hash -> the lines with it, oldest first.
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> m_lines;
+};
+
+}  // namespace pemra

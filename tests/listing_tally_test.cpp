@@ -1,0 +1,202 @@
+#include "assembler_check.h"
+#include "editor_state.h"
+#include "listing_tally.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace pemra {
+namespace {
+
+TEST(ListingTally, FollowsGenerateDeleteAndLoad)
+{
+    EditorState state;
+    state.ResetEditor();
+    ListingTally tally(state.CodeListing());
+    int told = 0;
+    tally.SetChanged([&] { ++told; });
+
+    state.GenerateGlyph("A");
+    state.GenerateGlyph("B");
+    EXPECT_EQ(tally.Glyphs(), 2u);
+    EXPECT_EQ(tally.TableBytes(), 10u);
+    EXPECT_EQ(tally.BytesPastLimit(), 0u);
+    EXPECT_EQ(told, 2);  // one change per glyph
+
+    state.DeleteLastGlyph();
+    EXPECT_EQ(tally.Glyphs(), 1u);
+    EXPECT_EQ(tally.TableBytes(), 5u);
+
+    state.CodeListing().SetText(" ;znak x   offset = 254\r\n"
+                                "        RETLW 0x00  ;254  0000 0000\r\n"
+                                "        RETLW 0x00  ;255  0000 0000\r\n"
+                                "        RETLW 0x00  ;256  0000 0000\r\n"
+                                "        RETLW 0x00  ;-3  0000 0000\r\n"
+                                "some other line\r\n");
+    EXPECT_EQ(tally.Glyphs(), 1u);
+    EXPECT_EQ(tally.TableBytes(), 4u);
+    EXPECT_EQ(tally.BytesPastLimit(), 1u);
+}
+
+TEST(ListingTally, CountsTheBytesPastTheLastOffset)
+{
+    EditorState state;
+    state.ResetEditor();
+    ListingTally tally(state.CodeListing());
+    state.SetCurrentOffset(250);
+    state.GenerateGlyph("A");  // 250 .. 254
+    EXPECT_EQ(tally.BytesPastLimit(), 0u);
+    state.GenerateGlyph("B");  // 255 .. 259
+    EXPECT_EQ(tally.BytesPastLimit(), 4u);
+    state.DeleteLastGlyph();
+    EXPECT_EQ(tally.BytesPastLimit(), 0u);
+}
+
+TEST(ListingTally, FollowsLinesPutBack)
+{
+    LineList code;
+    code.SetText(" ;znak A   offset = 0\r\n        RETLW 0x00  ;300  0000 0000\r\n");
+    LineList offsets;
+    offsets.SetText("OFFSET_A   EQU   0x00  ;0\r\n");
+    ListingTally tally(code);
+    NameIndex names(offsets);
+    code.Insert(0, " ;znak B   offset = 5");
+    code.Insert(3, "        RETLW 0x00  ;7  0000 0000");
+    EXPECT_EQ(tally.Glyphs(), 2u);
+    EXPECT_EQ(tally.TableBytes(), 2u);
+    EXPECT_EQ(tally.BytesPastLimit(), 1u);
+    code.RemoveAt(2);  // the line past 255
+    EXPECT_EQ(tally.BytesPastLimit(), 0u);
+    EXPECT_EQ(tally.TableBytes(), 1u);
+
+    offsets.Insert(1, "OFFSET_C   EQU   0x0A  ;10");
+    offsets.Insert(0, "OFFSET_C   EQU   0x05  ;5");
+    EXPECT_EQ(names.Find("C")->offset, 10);
+    EXPECT_EQ(names.Find("C")->line, 2u);
+    EXPECT_EQ(names.Find("A")->line, 1u);
+}
+
+TEST(ListingTally, ReadsOnlyTheGeneratorsForms)
+{
+    EXPECT_EQ(HeaderName(" ;znak A   offset = 0"), "A");
+    // A name may hold the header's own words; the last of them ends it.
+    EXPECT_EQ(HeaderName(" ;znak a   offset = 5   offset = 10"), "a   offset = 5");
+    EXPECT_EQ(HeaderName(" ;znak    offset = 0"), "");
+    EXPECT_FALSE(HeaderName(" ;znak A   offset = 0 "));
+    EXPECT_FALSE(HeaderName(";znak A   offset = 0"));
+    EXPECT_EQ(DataLineOffset("        RETLW 0x7E  ;4  0111 1110"), 4);
+    EXPECT_EQ(DataLineOffset("        RETLW 0x7E  ;-1  0111 1110"), -1);
+    EXPECT_FALSE(DataLineOffset("        RETLW 0x7E  ;4  0111 111"));
+    EXPECT_FALSE(DataLineOffset("        RETLW 0x7E  ;x  0111 1110"));
+    EXPECT_EQ(OffsetLineName("OFFSET_a;b   EQU   0x05  ;5"), "a;b");
+    EXPECT_EQ(OffsetLineOffset("OFFSET_A   EQU   0xFFFFFFFB  ;-5"), -5);
+    EXPECT_FALSE(OffsetLineName("OFFSET_A   EQU   0x00  ;0 "));
+}
+
+TEST(NameIndex, FindsTheLatestUseAndForgetsDeletedGlyphs)
+{
+    EditorState state;
+    state.ResetEditor();
+    NameIndex names(state.OffsetListing());
+    state.GenerateGlyph("A");
+    state.GenerateGlyph("B");
+    state.GenerateGlyph("A");
+    ASSERT_TRUE(names.Find("A"));
+    EXPECT_EQ(names.Find("A")->offset, 10);
+    EXPECT_EQ(names.Find("A")->line, 2u);
+    EXPECT_EQ(names.Find("B")->offset, 5);
+    EXPECT_FALSE(names.Find("a"));  // labels are case-sensitive
+
+    state.DeleteLastGlyph();
+    EXPECT_EQ(names.Find("A")->offset, 0);
+    state.DeleteLastGlyph();
+    EXPECT_FALSE(names.Find("B"));
+
+    state.OffsetListing().SetText("OFFSET_x y   EQU   0x14  ;20\r\nnot an offset line\r\n");
+    EXPECT_FALSE(names.Find("A"));
+    EXPECT_EQ(names.Find("x y")->offset, 20);
+    state.OffsetListing().RemoveAt(0);
+    EXPECT_FALSE(names.Find("x y"));
+}
+
+TEST(AssemblerOutput, ReadsPlacedMessagesAndKeepsNonsenseBounded)
+{
+    const std::string output = "font.kod.off:2:Error[1102]   Parser error: syntax error\n"
+                               "/tmp/x/font.kod:9:Warning[202] Argument out of range.\r\n"
+                               "\n"
+                               "Segmentation fault\n" +
+                               std::string(1000, '?') + "\n" + "a:b:Error[x]\n";
+    const AssemblerOutput parsed = ParseAssemblerOutput(output, 10);
+    ASSERT_EQ(parsed.messages.size(), 5u);
+    EXPECT_EQ(parsed.messages[0].kind, AssemblerMessage::Kind::Error);
+    EXPECT_EQ(parsed.messages[0].file, "font.kod.off");
+    EXPECT_EQ(parsed.messages[0].line, 2u);
+    EXPECT_EQ(parsed.messages[0].code, "1102");
+    EXPECT_EQ(parsed.messages[0].text, "Parser error: syntax error");
+    EXPECT_EQ(parsed.messages[1].kind, AssemblerMessage::Kind::Warning);
+    EXPECT_EQ(parsed.messages[1].text, "Argument out of range.");
+    EXPECT_EQ(parsed.messages[2].kind, AssemblerMessage::Kind::Other);
+    EXPECT_EQ(parsed.messages[2].text, "Segmentation fault");
+    EXPECT_EQ(parsed.messages[3].text.size(), kMaxOtherLength);
+    EXPECT_EQ(parsed.messages[4].kind, AssemblerMessage::Kind::Other);
+
+    std::string flood;
+    for (int i = 0; i < 100000; ++i)
+        flood += "x.asm:1:Error[101] ERROR: nonsense\n";
+    const AssemblerOutput bounded = ParseAssemblerOutput(flood, 500);
+    EXPECT_EQ(bounded.messages.size(), 500u);
+    EXPECT_EQ(bounded.dropped, 99500u);
+}
+
+TEST(AssemblerOutput, MapsMessagesToTheirGlyphs)
+{
+    EditorState state;
+    state.ResetEditor();
+    state.GenerateGlyph("A");    // code lines 1..7, offset line 1
+    state.GenerateGlyph("b c");  // code lines 8..14, offset line 2
+    const GlyphBlocks glyphs = GlyphBlocks::Read(state.CodeListing());
+    ASSERT_EQ(glyphs.Count(), 2u);
+    EXPECT_EQ(glyphs.At(1).firstLine, 7u);
+    EXPECT_EQ(glyphs.At(1).lineCount, 7u);
+    EXPECT_EQ(glyphs.At(1).name, "b c");
+
+    const AssemblerOutput parsed = ParseAssemblerOutput("f.kod.off:2:Error[1102] x\n"
+                                                        "f.kod:7:Error[1] y\n"
+                                                        "f.kod:8:Error[1] y\n"
+                                                        "f.kod.off:3:Error[1] z\n"
+                                                        "check.asm:3:Error[1] w\n"
+                                                        "oops\n",
+                                                        100);
+    const std::vector<MappedMessage> mapped = MapMessagesToGlyphs(parsed.messages, glyphs, "f.kod", "f.kod.off");
+    ASSERT_EQ(mapped.size(), 6u);
+    EXPECT_EQ(mapped[0].glyph, 1u);
+    EXPECT_EQ(mapped[1].glyph, 0u);
+    EXPECT_EQ(mapped[2].glyph, 1u);
+    EXPECT_FALSE(mapped[3].glyph);  // no third glyph
+    EXPECT_FALSE(mapped[4].glyph);
+    EXPECT_FALSE(mapped[5].glyph);
+}
+
+TEST(AssemblerOutput, ReadsWordsUsedAndProcessorNames)
+{
+    const ProgramWords words = *ReadProgramWords("...\nProgram Memory Words Used:    36\n"
+                                                 "Program Memory Words Free:  2012\n");
+    EXPECT_EQ(words.used, 36u);
+    EXPECT_EQ(words.total, 2048u);
+    EXPECT_FALSE(ReadProgramWords("garbage"));
+    EXPECT_EQ(ParseProcessorList("p16f84a   p16f628a\n p12f629 P16X 16f84 p16f628a p-1\n"),
+              (std::vector<Text>{"p16f84a", "p16f628a", "p12f629"}));
+}
+
+TEST(TableLayout, StaysWithinOnePage)
+{
+    EXPECT_EQ(PlaceTable(5).firstWord, 6u);
+    EXPECT_EQ(PlaceTable(250).firstWord, 6u);   // the last RETLW at 255
+    EXPECT_EQ(PlaceTable(251).firstWord, 256u);
+    EXPECT_FALSE(PlaceTable(256).largerThanPage);
+    EXPECT_TRUE(PlaceTable(257).largerThanPage);
+}
+
+}  // namespace
+}  // namespace pemra
