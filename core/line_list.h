@@ -21,6 +21,9 @@ public:
     virtual void LinesReplaced() = 0;
     // Lines first .. first + count - 1 were inserted before the lines that followed them.
     virtual void LinesInserted(std::size_t /*first*/, std::size_t /*count*/) { LinesReplaced(); }
+    // Lines first .. first + count - 1 were rewritten in place; the count of lines is unchanged.
+    // An observer that cannot do better treats it as a whole replacement.
+    virtual void LinesChanged(std::size_t /*first*/, std::size_t /*count*/) { LinesReplaced(); }
 
     // Told before a change, while the list still holds what the change takes away. A change
     // of lines in place (count unchanged) announces itself with LinesChanging.
@@ -43,6 +46,9 @@ public:
     template <typename Lines>
     void AppendAll(Lines&& lines);
     void RemoveAt(std::size_t index);  // an index past the end removes nothing
+    // Rewrites lines first .. first + lines.size() - 1 in place, as one change; the lines keep
+    // their breaks. Throws std::out_of_range when they are not all in the list.
+    void ReplaceLines(std::size_t first, std::vector<Text> lines);
     // Inserts a line before line index; at Count() it appends.
     void Insert(std::size_t index, Text line);
     // Replaces every line, with the ending of the last line given as it is.
@@ -54,6 +60,9 @@ public:
     void SetText(std::string_view text);
     Text GetText() const;
     bool LastLineBroken() const { return m_lastLineBroken; }
+    // True for a line that was read from a text where a lone CR or a lone LF ended it, not the
+    // CR LF the editor writes. The text form ends it with CR LF all the same.
+    bool HasForeignBreak(std::size_t index) const;
 
     // Advances with every change, so that "changed since" is one comparison.
     std::uint64_t Revision() const { return m_revision; }
@@ -70,6 +79,8 @@ private:
 
     std::vector<Text> m_lines;
     bool m_lastLineBroken = true;
+    // The lines read with a lone CR or LF, in order; empty for any text the editor wrote.
+    std::vector<std::size_t> m_foreignBreaks;
     std::uint64_t m_revision = 0;
     std::vector<LineListObserver*> m_observers;
 };

@@ -51,17 +51,6 @@ void ListingJournal::LinesReplacing()
     m_replacing = true;
 }
 
-void ListingJournal::LinesChanging(std::size_t first, std::size_t count)
-{
-    std::vector<Text> lines;
-    lines.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        lines.push_back(m_list.Get(first + i));
-    m_edits.push_back({Kind::Changed, first, count, std::move(lines)});
-    // Lists that report a change in place only as a whole replacement announced it here.
-    m_replacing = true;
-}
-
 void ListingJournal::LinesReplaced()
 {
     // A replacement announced beforehand is recorded; any other (a change the list reports
@@ -69,6 +58,29 @@ void ListingJournal::LinesReplaced()
     if (!m_replacing)
         m_complete = false;
     m_replacing = false;
+}
+
+void ListingJournal::LinesChanging(std::size_t first, std::size_t count)
+{
+    std::vector<Text> lines;
+    lines.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        lines.push_back(m_list.Get(first + i));
+    m_edits.push_back({Kind::Changed, first, count, std::move(lines)});
+}
+
+void ListingJournal::LinesChanged(std::size_t, std::size_t)
+{
+}
+
+void ListingJournal::SwapLines(Edit& edit)
+{
+    std::vector<Text> current;
+    current.reserve(edit.count);
+    for (std::size_t i = 0; i < edit.count; ++i)
+        current.push_back(m_list.Get(edit.first + i));
+    m_list.ReplaceLines(edit.first, std::move(edit.lines));
+    edit.lines = std::move(current);
 }
 
 std::vector<Text> ListingJournal::TakeLines(std::size_t first, std::size_t count)
@@ -93,17 +105,6 @@ void ListingJournal::SwapContents(Edit& edit)
     m_list.Assign(std::move(edit.lines), edit.lastLineBroken);
     edit.lines = std::move(current);
     edit.lastLineBroken = currentBroken;
-}
-
-void ListingJournal::SwapLines(Edit& edit)
-{
-    for (std::size_t i = 0; i < edit.count; ++i) {
-        const std::size_t index = edit.first + i;
-        Text current = m_list.Get(index);
-        m_list.RemoveAt(index);
-        m_list.Insert(index, std::move(edit.lines[i]));
-        edit.lines[i] = std::move(current);
-    }
 }
 
 void ListingJournal::Undo()

@@ -49,13 +49,14 @@ private:
     void LineRemoving(std::size_t index) override;
     void LineRemoved(std::size_t index) override;
     void LinesReplacing() override;
-    void LinesChanging(std::size_t first, std::size_t count) override;
     void LinesReplaced() override;
+    void LinesChanging(std::size_t first, std::size_t count) override;
+    void LinesChanged(std::size_t first, std::size_t count) override;
 
     // Moves lines first .. first + count - 1 out of the list.
     std::vector<Text> TakeLines(std::size_t first, std::size_t count);
     void SwapContents(Edit& edit);
-    // Puts the edit's lines in place of those the list holds there, and keeps the others.
+    // Lines rewritten in place go back and forth with their other side.
     void SwapLines(Edit& edit);
 
     LineList& m_list;

@@ -57,9 +57,14 @@ void ListingSize::LineRemoving(std::size_t index)
 
 void ListingSize::LinesChanging(std::size_t first, std::size_t count)
 {
-    // The replacement that follows is told as a whole, and counted anew then.
-    (void)first;
-    (void)count;
+    for (std::size_t i = first; i < first + count; ++i)
+        m_lineBytes -= m_list.Get(i).size() + 2;
+}
+
+void ListingSize::LinesChanged(std::size_t first, std::size_t count)
+{
+    for (std::size_t i = first; i < first + count; ++i)
+        m_lineBytes += m_list.Get(i).size() + 2;
 }
 
 void ListingSize::LinesReplaced()

@@ -48,6 +48,7 @@ private:
     void LineRemoving(std::size_t index) override;
     void LineRemoved(std::size_t) override {}
     void LinesChanging(std::size_t first, std::size_t count) override;
+    void LinesChanged(std::size_t first, std::size_t count) override;
     void LinesReplaced() override;
     std::size_t FinalBreakMissing(const LineList& list) const;
 

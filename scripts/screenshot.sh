@@ -6,7 +6,10 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh xvfb xauth
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo > build-release.log
-cmake --build build/release -j "$(nproc)" --target window_screenshot
+cmake --build build/release -j "$(nproc)" --target window_screenshot overview_screenshot
 mkdir -p docs
 xvfb-run -a -s "-screen 0 1024x768x24" build/release/tests/window_screenshot docs/screenshot.png
 echo "wrote docs/screenshot.png"
+# The editor with a glyph picked up, beside the overview and its text preview.
+xvfb-run -a -s "-screen 0 1400x800x24" build/release/tests/overview_screenshot docs/overview.png
+echo "wrote docs/overview.png"

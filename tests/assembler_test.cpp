@@ -1,4 +1,5 @@
 #include "editor_state.h"
+#include "glyph_blocks.h"
 #include "gpasm_runner.h"
 #include "listing_files.h"
 #include "test_patterns.h"
@@ -115,6 +116,30 @@ TEST_F(AssemblerTest, APairSavedReloadedAndExtendedStillAssembles)
     std::vector<Glyph> all = kGlyphs;
     all.push_back(next);
     ExpectGlyphTable(test::AssembleWithGpasm(dir), all);
+}
+
+TEST_F(AssemblerTest, APairWithAGlyphReplacedInPlaceAssemblesWithTheNewBytes)
+{
+    EditorState first;
+    first.ResetEditor();
+    for (const Glyph& glyph : kGlyphs)
+        Generate(first, glyph);
+    SaveListings(first, dir / "font.kod");
+
+    EditorState loaded;
+    loaded.ResetEditor();
+    LoadListings(loaded, dir / "font.kod");
+    GlyphReader reader(loaded.CodeListing());
+    ASSERT_EQ(reader.GlyphCount(), kGlyphs.size());
+    const Glyph corrected{"FULL", test::PatternOf({1, 2, 3, 10, 19, 28, 37})};
+    ASSERT_EQ(ReplacePickedGlyph(loaded.CodeListing(), reader, PickGlyph(reader, 2), corrected.pattern),
+              ReplaceResult::Replaced);
+    SaveListings(loaded, dir / "fixed.kod");
+
+    WriteFile(dir / "main.asm", test::ComputedJumpProgram("fixed.kod.off", "fixed.kod"));
+    std::vector<Glyph> expected = kGlyphs;
+    expected[2] = corrected;
+    ExpectGlyphTable(test::AssembleWithGpasm(dir), expected);
 }
 
 }  // namespace

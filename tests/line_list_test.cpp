@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,64 @@ struct RecordingObserver : LineListObserver {
     void LinesReplaced() override { events.push_back("replace"); }
     std::vector<std::string> events;
 };
+
+// Knows only the three original kinds of change.
+struct PlainObserver : RecordingObserver {};
+
+struct InPlaceObserver : RecordingObserver {
+    void LinesChanged(std::size_t first, std::size_t count) override
+    {
+        events.push_back("change " + std::to_string(first) + "+" + std::to_string(count));
+    }
+};
+
+TEST(LineListTest, ReplacingLinesRewritesThemInPlaceAsOneChange)
+{
+    LineList list;
+    list.SetText("a\r\nb\r\nc\r\nd");
+    InPlaceObserver inPlace;
+    PlainObserver plain;
+    list.AddObserver(&inPlace);
+    list.AddObserver(&plain);
+    const std::uint64_t revision = list.Revision();
+
+    list.ReplaceLines(1, {"B", "C"});
+    EXPECT_EQ(LinesOf(list), (Lines{"a", "B", "C", "d"}));
+    EXPECT_EQ(list.GetText(), "a\r\nB\r\nC\r\nd") << "the unbroken last line stays so";
+    EXPECT_EQ(list.Revision(), revision + 1);
+    EXPECT_EQ(inPlace.events, (Lines{"change 1+2"}));
+    EXPECT_EQ(plain.events, (Lines{"replace"})) << "an observer that cannot do better reads it all again";
+
+    list.ReplaceLines(3, {"D"});
+    list.ReplaceLines(4, {});
+    EXPECT_EQ(LinesOf(list), (Lines{"a", "B", "C", "D"}));
+    EXPECT_THROW(list.ReplaceLines(3, {"x", "y"}), std::out_of_range);
+    EXPECT_THROW(list.ReplaceLines(5, {"x"}), std::out_of_range);
+    EXPECT_EQ(LinesOf(list), (Lines{"a", "B", "C", "D"}));
+    EXPECT_EQ(inPlace.events, (Lines{"change 1+2", "change 3+1"}));
+}
+
+TEST(LineListTest, LinesReadWithALoneCrOrLfAreKnownAsSuch)
+{
+    LineList list;
+    list.SetText("crlf\r\ncr\rlf\ncrlf\r\nlast");
+    const auto foreign = [&] {
+        std::vector<bool> marks;
+        for (std::size_t i = 0; i < list.Count(); ++i)
+            marks.push_back(list.HasForeignBreak(i));
+        return marks;
+    };
+    EXPECT_EQ(foreign(), (std::vector<bool>{false, true, true, false, false}));
+    list.RemoveAt(1);
+    EXPECT_EQ(foreign(), (std::vector<bool>{false, true, false, false})) << "the marks move with their lines";
+    list.ReplaceLines(1, {"rewritten"});
+    list.Append("new");
+    EXPECT_EQ(foreign(), (std::vector<bool>{false, true, false, false, false}));
+    EXPECT_EQ(list.GetText(), "crlf\r\nrewritten\r\ncrlf\r\nlast\r\nnew");
+    list.Clear();
+    list.Append("x");
+    EXPECT_FALSE(list.HasForeignBreak(0));
+}
 
 TEST(LineListTest, EveryObserverHearsOfEveryChangeAndTheRevisionFollows)
 {

@@ -45,6 +45,8 @@ TEST(ListingLimitsTest, TheFollowedSizeStaysTheTextFormsThroughEveryChangeAndUnd
     expectRight("reading a text");
     list.Assign({"p", "q"}, false);
     expectRight("assigning");
+    list.ReplaceLines(0, {"longer line", ""});
+    expectRight("rewriting lines in place");
     list.RemoveAt(1);
     list.RemoveAt(0);
     expectRight("removing every line");

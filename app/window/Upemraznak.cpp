@@ -115,6 +115,7 @@ TFormZnak::TFormZnak(QWidget* parent)
         [](const Text& text) { ShowNotice(DecodeCp1250(text)); },
     });
 
+    m_codeGlyphs = std::make_unique<GlyphReader>(m_state.CodeListing());
     CreateControls();
     m_history = new EditHistory(m_state, *this, this);
     CreateMenus();
@@ -245,6 +246,7 @@ void TFormZnak::ConnectHandlers()
     connect(m_menus->Menu(MenuId::Tools), &QMenu::aboutToShow, this, &TFormZnak::UpdateCheckAction);
     m_menus->Menu(MenuId::Tools)->setToolTipsVisible(true);
     UpdateCheckAction();
+    ConnectGlyphCommands();
 }
 
 void TFormZnak::SetFocusOrder()
@@ -272,6 +274,11 @@ void TFormZnak::RunHandler(Handler&& handler)
     } catch (const std::exception& error) {
         ShowErrorBox(QString::fromLocal8Bit(error.what()));
     }
+}
+
+void TFormZnak::RunCommand(const std::function<void()>& handler)
+{
+    RunHandler(handler);
 }
 
 void TFormZnak::showEvent(QShowEvent* event)

@@ -4,6 +4,7 @@
 #include "editor_state.h"
 #include "glyph_transforms.h"
 #include "message_boxes.h"
+#include "glyph_blocks.h"
 
 #include <QMainWindow>
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <vector>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -28,6 +30,7 @@ class ListingFileDialogs;
 class FontDialog;
 class ListingView;
 class NameField;
+class OverviewWindow;
 class PreviewImage;
 class RecentPairs;
 class StatusLine;
@@ -72,6 +75,13 @@ public:
     // pushes nothing; a change that fails part way is recorded as far as it went.
     void RecordStep(const QString& text, const std::function<void()>& change);
     QUndoStack& History();
+
+    // The glyph blocks of the code listing, read back as it changes.
+    const GlyphReader& CodeGlyphs() const { return *m_codeGlyphs; }
+    // The glyph being corrected, while there is one.
+    const std::optional<GlyphPick>& PickedGlyph() const { return m_pick; }
+    // The tool window "Prehľad znakov", made on first use.
+    OverviewWindow* Overview();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -120,14 +130,30 @@ private:
     // Asks about unsaved glyphs before something would lose them; true goes on with it.
     bool MayDiscardGlyphs(UnsavedGlyphsOccasion occasion);
 
+    // Glyphs read back from the listing (glyph_commands.cpp).
+    void ConnectGlyphCommands();
+    void MemoKodLineActivated(std::size_t line);
+    void MemoOffsetLineActivated(std::size_t line);
+    // Puts the glyph of that part into the grid and its name into Edit_znak: one step.
+    void PickUpGlyph(std::size_t part);
+    // "Nahraď znak": the picked-up block takes the drawing: one step.
+    void Nahrad_znakTriggered();
+    void Prehlad_znakovToggled(bool shown);
+    void ShowPick();
+
     void RedrawPreviews();
     void ShowOffset(std::int32_t offset);
 
     // Runs one event handler; a failure inside it stops it and ends in the error box.
     template <typename Handler>
     void RunHandler(Handler&& handler);
+    // The same, for handlers in the window's other source files.
+    void RunCommand(const std::function<void()>& handler);
 
     EditorState m_state;
+    std::unique_ptr<GlyphReader> m_codeGlyphs;
+    std::optional<GlyphPick> m_pick;
+    OverviewWindow* m_overview = nullptr;
     QWidget* m_area = nullptr;
     WindowMenus* m_menus = nullptr;
     NameField* m_nameField = nullptr;

@@ -54,6 +54,8 @@ const CommandEntry kCommands[] = {
     {Command::MirrorLeftRight, MenuId::Edit, "Prevráť zľava dop&rava", {}, false, "Ctrl+M"},
     {Command::MirrorTopBottom, MenuId::Edit, "Prevráť zhor&a nadol", {}, false, "Ctrl+Shift+M"},
     {Command::ClearGrid, MenuId::Edit, "&Vyčisti pole", {}, true},
+    {Command::ReplaceGlyph, MenuId::Edit, "&Nahraď znak", {}, true, "Ctrl+R"},
+    {Command::Overview, MenuId::View, "&Prehľad znakov", {}, false, "F2"},
     {Command::CheckAssembler, MenuId::Tools, "&Skontroluj v assembleri", {}, false, "F7"},
     {Command::About, MenuId::Help, "&O programe", {}},
 };

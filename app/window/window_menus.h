@@ -32,6 +32,8 @@ enum class Command {
     MirrorTopBottom,
     ClearGrid,
     Font,
+    ReplaceGlyph,
+    Overview,
     CheckAssembler,
     About,
 };

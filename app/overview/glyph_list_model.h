@@ -1,0 +1,37 @@
+#pragma once
+
+#include "glyph_blocks.h"
+
+#include <QAbstractListModel>
+
+namespace pemra {
+
+// The parts of the code listing as a list: one row per glyph block, and one per run of lines
+// that are not a glyph. It follows the reader change by change, so a view of it redraws only
+// the rows that changed.
+class GlyphListModel : public QAbstractListModel, private GlyphReaderObserver {
+public:
+    GlyphListModel(GlyphReader& reader, QObject* parent);
+    ~GlyphListModel() override;
+
+    const GlyphReader& Reader() const { return m_reader; }
+    // The part a row shows; null for a row that is no longer there.
+    const ListingPart* Part(const QModelIndex& index) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    void PartsChanged(std::size_t first, std::size_t removed, std::size_t inserted) override;
+    void PartsReset() override;
+
+    GlyphReader& m_reader;
+    int m_rows = 0;  // the rows the views were told of
+};
+
+// A name as a cell shows it: the first 64 bytes, then an ellipsis.
+QString ShownGlyphName(const Text& name);
+// "1 riadok", "3 riadky", "7 riadkov".
+QString LineCountText(std::size_t lines);
+
+}  // namespace pemra

@@ -1,0 +1,129 @@
+#include "overview_window.h"
+
+#include "glyph_cell_delegate.h"
+#include "glyph_list_model.h"
+#include "text_preview.h"
+
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QLabel>
+#include <QListView>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace pemra {
+
+OverviewWindow::OverviewWindow(GlyphReader& reader, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_reader(reader)
+{
+    setObjectName("PrehladZnakov");
+    setWindowTitle(QString::fromUtf8("Prehľad znakov"));
+
+    m_model = new GlyphListModel(reader, this);
+    m_delegate = new GlyphCellDelegate(*m_model, this);
+
+    m_list = new QListView(this);
+    m_list->setObjectName("ListView_znaky");
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    // A grid of equal cells that wraps with the window's width.
+    m_list->setViewMode(QListView::ListMode);
+    m_list->setFlow(QListView::LeftToRight);
+    m_list->setWrapping(true);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setUniformItemSizes(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setMouseTracking(true);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    auto* scaleLabel = new QLabel(QString::fromUtf8("&Zväčšenie:"), this);
+    m_scale = new QSpinBox(this);
+    m_scale->setObjectName("SpinBox_zvacsenie");
+    m_scale->setRange(1, 8);
+    m_scale->setValue(3);
+    m_scale->setSuffix(QString::fromUtf8(" ×"));
+    m_scale->setToolTip(QString::fromUtf8("Pixely na jeden bod znaku"));
+    scaleLabel->setBuddy(m_scale);
+    m_counts = new QLabel(this);
+    m_counts->setObjectName("Label_pocet");
+
+    m_preview = new TextPreview(reader, this);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_counts, 1);
+    top->addWidget(scaleLabel);
+    top->addWidget(m_scale);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(m_preview);
+
+    connect(m_list, &QListView::clicked, this, &OverviewWindow::Choose);
+    connect(m_list, &QListView::activated, this, &OverviewWindow::Choose);
+    connect(m_scale, &QSpinBox::valueChanged, this, &OverviewWindow::ApplyScale);
+
+    ApplyScale();
+    ShowCounts();
+    m_reader.AddObserver(this);
+    resize(560, 520);
+}
+
+OverviewWindow::~OverviewWindow()
+{
+    m_reader.RemoveObserver(this);
+}
+
+void OverviewWindow::ShowPicked(std::optional<std::size_t> part)
+{
+    if (!part || *part >= static_cast<std::size_t>(m_model->rowCount())) {
+        m_list->clearSelection();
+        return;
+    }
+    const QModelIndex index = m_model->index(static_cast<int>(*part));
+    m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    m_list->scrollTo(index);
+}
+
+void OverviewWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        emit Hidden();
+}
+
+void OverviewWindow::PartsChanged(std::size_t, std::size_t, std::size_t)
+{
+    ShowCounts();
+}
+
+void OverviewWindow::PartsReset()
+{
+    ShowCounts();
+}
+
+void OverviewWindow::Choose(const QModelIndex& index)
+{
+    const ListingPart* part = m_model->Part(index);
+    if (part && part->glyph)
+        emit GlyphChosen(static_cast<std::size_t>(index.row()));
+}
+
+void OverviewWindow::ApplyScale()
+{
+    m_delegate->SetScale(m_scale->value());
+    // The grid size makes the view lay the cells out anew at the new size.
+    m_list->setGridSize(m_delegate->CellSize(m_list->font()));
+}
+
+void OverviewWindow::ShowCounts()
+{
+    const std::size_t glyphs = m_reader.GlyphCount();
+    const std::size_t gaps = m_reader.PartCount() - glyphs;
+    QString text = QString::fromUtf8("Znakov: %1").arg(glyphs);
+    if (gaps > 0)
+        text += QString::fromUtf8(", miest, kde výpis nie je znak: %1").arg(gaps);
+    m_counts->setText(text);
+}
+
+}  // namespace pemra

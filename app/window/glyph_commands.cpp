@@ -1,0 +1,191 @@
+// The window's commands on glyphs read back from the code listing: picking one up from either
+// listing view or the overview, replacing it in place, and the overview window itself.
+#include "Upemraznak.h"
+
+#include "cp1250.h"
+#include "glyph_list_model.h"
+#include "listing_view.h"
+#include "message_boxes.h"
+#include "overview_window.h"
+#include "window_menus.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStatusBar>
+
+#include <algorithm>
+
+namespace pemra {
+
+namespace {
+
+const char kNothingPicked[] =
+    "Najprv vyber znak, ktorý chceš nahradiť: dvojklik na jeho riadok vo výpise alebo klik v prehľade znakov!!!";
+const char kPickChanged[] = "Vybraný znak sa vo výpise medzitým zmenil alebo už nie je, vyber ho znova!!!";
+
+constexpr int kMessageTime = 5000;
+
+QString Quoted(const Text& name)
+{
+    return QString::fromUtf8("„%1“").arg(ShownGlyphName(name));
+}
+
+}  // namespace
+
+void TFormZnak::ConnectGlyphCommands()
+{
+    connect(MemoKod, &ListingView::LineActivated, this, &TFormZnak::MemoKodLineActivated);
+    connect(MemoOffset, &ListingView::LineActivated, this, &TFormZnak::MemoOffsetLineActivated);
+
+    QAction* replace = m_menus->Action(Command::ReplaceGlyph);
+    connect(replace, &QAction::triggered, this, &TFormZnak::Nahrad_znakTriggered);
+    MemoKod->AddContextAction(replace);
+
+    QAction* overview = m_menus->Action(Command::Overview);
+    overview->setCheckable(true);
+    connect(overview, &QAction::toggled, this, &TFormZnak::Prehlad_znakovToggled);
+}
+
+OverviewWindow* TFormZnak::Overview()
+{
+    // Made on first use: most sessions never open it.
+    if (!m_overview) {
+        m_overview = new OverviewWindow(*m_codeGlyphs, this);
+        // The window's shortcuts work in the overview as well.
+        m_overview->addAction(m_menus->Action(Command::ReplaceGlyph));
+        m_overview->addAction(m_menus->Action(Command::Overview));
+        connect(m_overview, &OverviewWindow::GlyphChosen, this, &TFormZnak::PickUpGlyph);
+        connect(m_overview, &OverviewWindow::Hidden, this,
+                [this] { m_menus->Action(Command::Overview)->setChecked(false); });
+
+        // Beside the editor's window, where there is room on its screen.
+        QRect place(frameGeometry().topRight() + QPoint(8, 0), m_overview->size());
+        if (const QScreen* screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            if (place.right() > room.right())
+                place.moveRight(room.right());
+            if (place.bottom() > room.bottom())
+                place.moveBottom(room.bottom());
+            place.moveLeft(std::max(place.left(), room.left()));
+            place.moveTop(std::max(place.top(), room.top()));
+        }
+        m_overview->move(place.topLeft());
+        ShowPick();
+    }
+    return m_overview;
+}
+
+void TFormZnak::Prehlad_znakovToggled(bool shown)
+{
+    if (shown) {
+        OverviewWindow* overview = Overview();
+        overview->show();
+        overview->raise();
+        overview->activateWindow();
+    } else if (m_overview) {
+        m_overview->hide();
+    }
+}
+
+void TFormZnak::MemoKodLineActivated(std::size_t line)
+{
+    const std::size_t part = m_codeGlyphs->PartAtLine(line);
+    if (part < m_codeGlyphs->PartCount() && m_codeGlyphs->Part(part).glyph) {
+        PickUpGlyph(part);
+        return;
+    }
+    statusBar()->showMessage(
+        QString::fromUtf8("Riadok %1 nie je časťou znaku v tvare, aký píše editor").arg(line + 1), kMessageTime);
+}
+
+void TFormZnak::MemoOffsetLineActivated(std::size_t line)
+{
+    const std::optional<std::size_t> part = FindGlyphOfOffsetLine(*m_codeGlyphs, m_state.OffsetListing(), line);
+    if (!part) {
+        statusBar()->showMessage(
+            QString::fromUtf8("K riadku %1 nie je vo výpise kódu žiadny znak").arg(line + 1), kMessageTime);
+        return;
+    }
+    PickUpGlyph(*part);
+    MemoOffset->SelectLines(line, 1);
+}
+
+void TFormZnak::PickUpGlyph(std::size_t part)
+{
+    RunCommand([&] {
+        const std::optional<GlyphPick> pick = PickGlyph(*m_codeGlyphs, part);
+        if (!pick)
+            return;
+        const GlyphPattern pattern = PatternOf(m_codeGlyphs->Part(part).glyph->bytes);
+        const QString name = DecodeCp1250(pick->name);
+        m_pick = pick;
+        // The drawing and the name are one step; the pick itself is where the editing is, not
+        // a change, and a glyph picked up again as it is pushes nothing.
+        RecordStep(QString::fromUtf8("Vyber znak ") + ShownGlyphName(pick->name), [&] {
+            ShowPattern(pattern);
+            if (Edit_znak->text() != name)
+                Edit_znak->setText(name);
+        });
+        ShowPick();
+        statusBar()->showMessage(QString::fromUtf8("Znak %1 (offset %2) je vybraný: uprav kresbu a nahraď ho (%3)")
+                                     .arg(Quoted(pick->name))
+                                     .arg(pick->offset)
+                                     .arg(m_menus->Action(Command::ReplaceGlyph)->shortcut().toString(
+                                         QKeySequence::NativeText)),
+                                 kMessageTime);
+    });
+}
+
+void TFormZnak::Nahrad_znakTriggered()
+{
+    RunCommand([this] {
+        ReplaceResult result = ReplaceResult::NothingPicked;
+        const QString step = QString::fromUtf8("Nahraď znak ") + (m_pick ? ShownGlyphName(m_pick->name) : QString());
+        RecordStep(step, [&] {
+            result = ReplacePickedGlyph(m_state.CodeListing(), *m_codeGlyphs, m_pick, m_state.Pattern());
+        });
+        switch (result) {
+        case ReplaceResult::Replaced:
+            ShowPick();
+            statusBar()->showMessage(QString::fromUtf8("Znak %1 má novú kresbu").arg(Quoted(m_pick->name)),
+                                     kMessageTime);
+            break;
+        case ReplaceResult::AlreadyEqual:
+            ShowPick();
+            statusBar()->showMessage(QString::fromUtf8("Znak %1 už má túto kresbu").arg(Quoted(m_pick->name)),
+                                     kMessageTime);
+            break;
+        case ReplaceResult::NothingPicked:
+            ShowNotice(QString::fromUtf8(kNothingPicked));
+            break;
+        case ReplaceResult::BlockChanged:
+            m_pick.reset();
+            if (m_overview)
+                m_overview->ShowPicked(std::nullopt);
+            ShowNotice(QString::fromUtf8(kPickChanged));
+            break;
+        }
+    });
+}
+
+void TFormZnak::ShowPick()
+{
+    if (!m_pick || !PickStillHolds(*m_codeGlyphs, *m_pick))
+        return;
+    const std::size_t part = m_codeGlyphs->PartAtLine(m_pick->firstLine);
+    MemoKod->SelectLines(m_pick->firstLine, GeneratedGlyph::kCodeLineCount);
+    // In a listing the editor wrote, the glyph's EQU line is the one at its place.
+    const LineList& offsets = m_state.OffsetListing();
+    if (m_codeGlyphs->GlyphCount() == m_codeGlyphs->PartCount() && part < offsets.Count()) {
+        const std::optional<OffsetLineGlyph> equ = ReadOffsetLine(offsets.Get(part));
+        if (equ && equ->name == m_pick->name && equ->offset == m_pick->offset)
+            MemoOffset->SelectLines(part, 1);
+    }
+    if (m_overview)
+        m_overview->ShowPicked(part);
+}
+
+}  // namespace pemra

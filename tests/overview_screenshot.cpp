@@ -1,0 +1,72 @@
+// Generates a small font in the real window, picks a glyph up with a double-click on its line,
+// opens "Prehľad znakov" and types a text into its preview, then saves a picture of both
+// windows as the screen shows them. Run under a display (scripts/screenshot.sh uses xvfb-run).
+#include "Upemraznak.h"
+#include "font_letters.h"
+#include "listing_view.h"
+#include "message_boxes.h"
+#include "overview_window.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+#include <QTextBlock>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s PICTURE.png\n", argv[0]);
+        return 2;
+    }
+    QApplication application(argc, argv);
+    pemra::InitialiseApplication();
+    pemra::TFormZnak window;
+    window.move(16, 16);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+
+    pemra::EditorState& state = window.State();
+    for (const auto& [name, rows] : pemra::test::FontLetters()) {
+        const pemra::GlyphPattern pattern = pemra::test::LetterPattern(rows);
+        for (int cell = 0; cell < pemra::GlyphPattern::kCells; ++cell)
+            state.SetCell(cell, pattern.Cell(cell));
+        state.GenerateGlyph(name);
+    }
+    // A hand-edited line in the listing shows as a marked gap.
+    pemra::Text code = state.CodeListing().GetText();
+    code.insert(code.find(" ;znak H"), "; upraven\xE9 ru\xE8ne\r\n");
+    state.CodeListing().SetText(code);
+
+    // A double-click on a line of the glyph "E" picks it up.
+    auto* memo = window.findChild<pemra::ListingView*>("MemoKod");
+    const std::size_t line = window.CodeGlyphs().Part(4).firstLine + 2;
+    QTextCursor cursor(memo->document()->findBlockByNumber(static_cast<int>(line)));
+    memo->setTextCursor(cursor);
+    memo->ensureCursorVisible();
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, memo->cursorRect(cursor).center());
+
+    pemra::OverviewWindow* overview = window.Overview();
+    overview->resize(520, 470);
+    overview->move(window.frameGeometry().right() + 12, 16);
+    overview->show();
+    if (!QTest::qWaitForWindowExposed(overview))
+        return 1;
+    auto* text = overview->findChild<QLineEdit*>("Edit_skusobny_text");
+    QTest::keyClicks(text, "AHOJ SVET");
+    QTest::qWait(300);
+
+    // Both windows, as the screen shows them, on one picture.
+    const QRect both = window.frameGeometry().united(overview->frameGeometry()).adjusted(-8, -8, 8, 8);
+    const QPixmap picture = window.screen()->grabWindow(0, both.x(), both.y(), both.width(), both.height());
+    if (!picture.save(QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    std::printf("picked up: %s\n", qPrintable(window.findChild<QLineEdit*>("Edit_znak")->text()));
+    return 0;
+}
