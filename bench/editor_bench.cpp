@@ -4,6 +4,7 @@
 #include "listing_files.h"
 #include "listing_generator.h"
 #include "message_boxes.h"
+#include "recovery_copy.h"
 #include "shown_probe.h"
 
 #include <QApplication>
@@ -69,6 +70,9 @@ std::unique_ptr<TFormZnak> WindowWithGlyphs(int count)
     window->State().SetCurrentOffset(0);
     window->findChild<QLineEdit*>("Edit_znak")->setText("X");
     QApplication::processEvents();
+    // The whole copy a load of this size brings is written before the measuring starts; what
+    // Generuj and Zmaž add to the copy afterwards is measured with them.
+    window->Recovery().WriteNow();
     return window;
 }
 
@@ -93,6 +97,36 @@ void BM_GenerateAndDelete(benchmark::State& state)
         state.SkipWithError("the listing did not come back to its size");
 }
 BENCHMARK(BM_GenerateAndDelete)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// One write of the recovery copy after a Generuj and a Zmaž: what the timer does at most twice
+// a second while the user works.
+void BM_RecoveryCopyWrite(benchmark::State& state)
+{
+    const auto window = WindowWithGlyphs(static_cast<int>(state.range(0)));
+    QPushButton* generate = Child<QPushButton>(*window, "Button_generuj");
+    QPushButton* remove = Child<QPushButton>(*window, "Button_zmaz");
+    for (auto _ : state) {
+        state.PauseTiming();
+        generate->click();
+        remove->click();
+        state.ResumeTiming();
+        window->Recovery().WriteNow();
+    }
+}
+BENCHMARK(BM_RecoveryCopyWrite)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The whole copy, written after a load and whenever the journal has grown past twice its size.
+void BM_RecoveryWholeCopy(benchmark::State& state)
+{
+    const auto window = WindowWithGlyphs(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->State().OffsetListing().SetText(window->State().OffsetListing().GetText());
+        state.ResumeTiming();
+        window->Recovery().WriteNow();
+    }
+}
+BENCHMARK(BM_RecoveryWholeCopy)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A change of the name field: the label rules, the name looked up among all glyphs, the field's
 // tint, icon and tooltip, and the status line. Its cost must not follow the listing's length.
@@ -400,6 +434,12 @@ BENCHMARK(BM_LoadBadFile)
 
 int main(int argc, char* argv[])
 {
+    // The windows' recovery copies, and those of the programs started here, go to the
+    // benchmark's own folder, not to the user's data.
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pemra-bench-" + std::to_string(::getpid())) / "data";
+    std::filesystem::create_directories(data);
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     QApplication application(argc, argv);
     pemra::InitialiseApplication();
     benchmark::Initialize(&argc, argv);

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,7 @@ TEST(DotAtTest, EveryPointMapsToTheDotPaintedThere)
                 for (int x = -1; x <= size.width(); ++x) {
                     const bool inside = x >= 0 && y >= 0 && x < size.width() && y < size.height();
                     const bool painted = inside && picture.Image().pixelColor(x, y) == QColor(0, 0, 0);
-                    wrong += painted != (DotAt(size, QPoint(x, y)) == dot);
+                    wrong += painted != (DotAt(size, QPoint(x, y)) == std::optional<int>(dot));
                 }
             }
             EXPECT_EQ(wrong, 0) << size.width() << "x" << size.height() << " dot " << dot;

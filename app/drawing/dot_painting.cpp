@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 
 namespace pemra {
@@ -69,9 +70,10 @@ void DotPainter::Press(QMouseEvent* event)
         emit MenuRequested(event->globalPosition().toPoint());
         return;
     }
-    const int dot = DotAt(m_preview->size(), position);
-    if (dot < 0)
+    const std::optional<int> pressed = DotAt(m_preview->size(), position);
+    if (!pressed)
         return;  // outside the dots nothing happens
+    const int dot = *pressed;
     m_button = button;
     m_on = button == Qt::LeftButton ? !m_dotIsOn(dot) : false;
     m_changedAny = false;
@@ -119,7 +121,7 @@ void DotPainter::PaintTo(QPoint position)
         const QPoint point = steps == 0 ? position
                                         : from + QPoint(qRound(delta.x() * double(step) / steps),
                                                         qRound(delta.y() * double(step) / steps));
-        const int dot = DotAt(m_preview->size(), point);
+        const int dot = DotAt(m_preview->size(), point).value_or(-1);
         if (dot == previous)
             continue;
         previous = dot;

@@ -172,6 +172,8 @@ int RunEditor(int argc, char* argv[])
 
     TFormZnak FormZnak;
     FormZnak.show();
+    // Once the window is on the screen, the work of an editor that did not end is offered.
+    QTimer::singleShot(0, &FormZnak, &TFormZnak::OfferRecovery);
     // Loaded once the window is up, so that an error box has the window behind it.
     if (!line.file.isEmpty())
         QTimer::singleShot(0, &FormZnak, [&FormZnak, file = line.file] { FormZnak.OpenPair(file); });

@@ -10,9 +10,12 @@
 #include "file_dialogs.h"
 #include "font_dialog.h"
 #include "glyph_previews.h"
+#include "keyboard_road.h"
 #include "listing_files.h"
 #include "listing_view.h"
 #include "message_boxes.h"
+#include "recovery_copy.h"
+#include "recovery_question.h"
 #include "recent_pairs.h"
 #include "whole_number.h"
 #include "window_icon.h"
@@ -35,6 +38,7 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -82,6 +86,16 @@ QFont SansSerif(int pixelSize)
     return font;
 }
 
+// Centred on the screen's free area, with the top-left corner always on it: at a high scale
+// factor the window may be larger than the screen, and then its menu and title stay in reach.
+QRect CentredOnScreen(QSize size, const QRect& available)
+{
+    QRect rect = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available);
+    rect.moveLeft(std::max(available.left(), std::min(rect.left(), available.right() + 1 - size.width())));
+    rect.moveTop(std::max(available.top(), std::min(rect.top(), available.bottom() + 1 - size.height())));
+    return rect;
+}
+
 template <typename Widget>
 Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height)
 {
@@ -118,6 +132,10 @@ TFormZnak::TFormZnak(QWidget* parent)
     m_codeGlyphs = std::make_unique<GlyphReader>(m_state.CodeListing());
     CreateControls();
     m_history = new EditHistory(m_state, *this, this);
+    m_recovery = std::make_unique<RecoveryCopy>(m_state, [this] { return Edit_znak->text(); }, RecoveryCopy::DefaultFolder());
+    m_recovery->OnFailure([this](const QString& why) {
+        statusBar()->showMessage(QString::fromUtf8("Kópiu neuloženej práce sa nepodarilo zapísať: ") + why, 5000);
+    });
     CreateMenus();
     ConnectHandlers();
     SetFocusOrder();
@@ -128,7 +146,7 @@ TFormZnak::TFormZnak(QWidget* parent)
                  menuBar()->sizeHint().height() + kClientSize.height() + statusBar()->sizeHint().height());
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+        setGeometry(CentredOnScreen(size(), screen->availableGeometry()));
 }
 
 TFormZnak::~TFormZnak()
@@ -247,6 +265,18 @@ void TFormZnak::ConnectHandlers()
     m_menus->Menu(MenuId::Tools)->setToolTipsVisible(true);
     UpdateCheckAction();
     ConnectGlyphCommands();
+
+    // The recovery copy follows the listings itself; the other values are announced here.
+    connect(Edit_znak, &QLineEdit::textChanged, m_recovery.get(), &RecoveryCopy::Changed);
+    connect(Edit_offset, &QLineEdit::textChanged, m_recovery.get(), &RecoveryCopy::Changed);
+    for (QCheckBox* box : CheckBoxes)
+        connect(box, &QCheckBox::toggled, m_recovery.get(), &RecoveryCopy::Changed);
+
+    // The keyboard road: draw with the arrows and Space, type the name, Enter generates.
+    connect(Edit_znak, &QLineEdit::returnPressed, Button_generuj, &QPushButton::click);
+    m_keyboard = new KeyboardRoad(CheckBoxes, GlyphPattern::kRows,
+                                  {Button_generuj, Button_zmaz, Button_vycisti, Button_do_suboru, Button_zo_suboru},
+                                  this);
 }
 
 void TFormZnak::SetFocusOrder()
@@ -287,6 +317,10 @@ void TFormZnak::showEvent(QShowEvent* event)
     if (!m_shown) {
         m_shown = true;
         FormShow();
+        // The first control of the focus order takes the focus, and shows it as the keyboard's
+        // focus, so the frame is visible before any key was pressed.
+        CheckBoxes[0]->setFocus(Qt::TabFocusReason);
+        setAttribute(Qt::WA_KeyboardFocusChange);
     }
 }
 
@@ -671,12 +705,74 @@ void TFormZnak::RestoreSnapshot(const EditorSnapshot& to, const EditorSnapshot& 
     }
 }
 
+void TFormZnak::OfferRecovery()
+{
+    std::vector<AbandonedCopy> copies = FindAbandonedCopies(QFileInfo(m_recovery->FilePath()).absolutePath());
+    bool asked = false;
+    for (AbandonedCopy& copy : copies) {
+        if (!copy.Readable()) {
+            const QString name = QDir::toNativeSeparators(copy.Path());
+            const QString aside = QDir::toNativeSeparators(copy.SetAside());
+            const QString what =
+                copy.Status() == RecoveryFileContent::Status::Foreign
+                    ? QString::fromUtf8("Súbor „%1“ medzi kópiami neuloženej práce nie je kópiou tohto editora")
+                : copy.Status() == RecoveryFileContent::Status::Newer
+                    ? QString::fromUtf8("Kópiu neuloženej práce „%1“ zapísala novšia verzia editora, táto ju nevie obnoviť")
+                    : QString::fromUtf8("Kópia neuloženej práce „%1“ je neúplná alebo poškodená a nedá sa obnoviť");
+            ShowErrorBox(what.arg(name) + (aside.isEmpty() ? QString::fromUtf8("; nedala sa ani odložiť")
+                                                          : QString::fromUtf8("; je odložená ako „%1“").arg(aside)));
+            continue;
+        }
+        if (copy.Work().Empty()) {
+            copy.Discard();
+            continue;
+        }
+        // One copy per start: the window holds one work; the others wait for the next start.
+        if (asked)
+            continue;
+        asked = true;
+        switch (AskRestoreWork(copy.Work(), this)) {
+        case RecoveryAnswer::Restore:
+            RestoreWork(copy.Work());
+            // This window's own copy holds the work before the old one goes.
+            m_recovery->WriteNow();
+            copy.Discard();
+            break;
+        case RecoveryAnswer::Discard:
+            copy.Discard();
+            break;
+        case RecoveryAnswer::Later:
+            break;
+        }
+    }
+}
+
+void TFormZnak::RestoreWork(const RecoveredWork& work)
+{
+    // Through the paths every change takes, so the views, the previews and the fields follow,
+    // and the restored glyphs count as unsaved.
+    RunHandler([&] {
+        m_state.CodeListing().Assign(work.codeLines, work.codeLastLineBroken);
+        m_state.OffsetListing().Assign(work.offsetLines, work.offsetLastLineBroken);
+        m_state.SetCurrentOffset(work.currentOffset);
+        m_state.ShowCurrentOffset();
+        Edit_znak->setText(work.nameField);
+        ShowPattern(work.pattern);
+        m_state.SetLastGlyphName(work.lastGlyphName);
+    });
+    // Restoring is no step: there is nothing before it to go back to.
+    History().clear();
+}
+
 void TFormZnak::RedrawPreviews()
 {
     PaintLargePreview(ImageVelky->Picture(), m_state.Pattern());
     PaintSmallPreview(ImageMaly->Picture(), m_state.Pattern());
     ImageVelky->update();
     ImageMaly->update();
+    // Every change of the drawing comes here, also those that set the boxes without their signals.
+    if (m_recovery)
+        m_recovery->Changed();
 }
 
 void TFormZnak::ShowOffset(std::int32_t offset)

@@ -28,9 +28,12 @@ class DotPainter;
 class EditHistory;
 class ListingFileDialogs;
 class FontDialog;
+class KeyboardRoad;
 class ListingView;
 class NameField;
 class OverviewWindow;
+struct RecoveredWork;
+class RecoveryCopy;
 class PreviewImage;
 class RecentPairs;
 class StatusLine;
@@ -75,6 +78,11 @@ public:
     // pushes nothing; a change that fails part way is recorded as far as it went.
     void RecordStep(const QString& text, const std::function<void()>& change);
     QUndoStack& History();
+    // Looks for the work of editors that did not end and offers to restore it; run once the
+    // window is shown.
+    void OfferRecovery();
+    // The recovery copy of this window's work.
+    RecoveryCopy& Recovery() { return *m_recovery; }
 
     // The glyph blocks of the code listing, read back as it changes.
     const GlyphReader& CodeGlyphs() const { return *m_codeGlyphs; }
@@ -129,6 +137,7 @@ private:
     void PairUsed(const QString& codeFile);
     // Asks about unsaved glyphs before something would lose them; true goes on with it.
     bool MayDiscardGlyphs(UnsavedGlyphsOccasion occasion);
+    void RestoreWork(const RecoveredWork& work);
 
     // Glyphs read back from the listing (glyph_commands.cpp).
     void ConnectGlyphCommands();
@@ -162,6 +171,7 @@ private:
     EditHistory* m_history = nullptr;
     DotPainter* m_painter = nullptr;
     QMenu* m_previewMenu = nullptr;
+    KeyboardRoad* m_keyboard = nullptr;
     bool m_shown = false;
     std::unique_ptr<ListingFileDialogs> m_fileDialogs;
     RecentPairs* m_recentPairs = nullptr;
@@ -181,6 +191,9 @@ private:
     PreviewImage* ImageMaly = nullptr;
     ListingView* MemoKod = nullptr;
     ListingView* MemoOffset = nullptr;
+
+    // Declared after the state it follows, so that it goes first.
+    std::unique_ptr<RecoveryCopy> m_recovery;
 };
 
 }  // namespace pemra

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "glyph_pattern.h"
+#include "line_list.h"
+#include "text.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace pemra {
+
+// Everything an editor killed at this moment would lose.
+struct RecoveredWork {
+    std::vector<Text> codeLines;
+    bool codeLastLineBroken = true;
+    std::vector<Text> offsetLines;
+    bool offsetLastLineBroken = true;
+    std::int32_t currentOffset = 0;
+    Text lastGlyphName;
+    QString nameField;
+    GlyphPattern pattern;
+
+    // Nothing in it that a user could miss.
+    bool Empty() const;
+    // The number of glyphs in the offset listing, and the name of the last of them.
+    std::size_t GlyphCount() const { return offsetLines.size(); }
+    Text LastGlyph() const;
+
+    bool operator==(const RecoveredWork& other) const;
+};
+
+enum class Listing { Code, Offsets };
+
+// A recovery file is a journal of the changes of one editor's work:
+//
+//     PEMRA EDITOR ZNAKOV RECOVERY
+//     version 1
+//     <record>...
+//
+// and every record is "<tag> <length>\n", then <length> bytes, then "\n". The bytes of a record
+// are fields, each "<length>:<bytes>", so that any byte (a line break in a name included) is
+// kept as it was. The records come in batches, one per write; each batch ends with a "commit"
+// record holding the CRC-32 of the batch's other records. A file that ends anywhere but right
+// after a commit was cut off.
+//
+// A whole copy is one batch that replaces both listings and sets every value; later batches
+// append and remove lines and set the values that changed.
+class RecoveryBatch {
+public:
+    void Appended(Listing listing, const LineList& lines, std::size_t first);
+    void Removed(Listing listing, std::size_t index);
+    // Lines first .. first + count - 1 were inserted before the lines that followed them.
+    void Inserted(Listing listing, const LineList& lines, std::size_t first, std::size_t count);
+    // Lines first .. first + count - 1 were rewritten in place.
+    void Changed(Listing listing, const LineList& lines, std::size_t first, std::size_t count);
+    void Replaced(Listing listing, const LineList& lines);
+    void RunningOffset(std::int32_t offset);
+    void LastGlyphName(std::string_view name);
+    void NameField(const QString& text);
+    void Drawing(const GlyphPattern& pattern);
+
+    bool Empty() const { return m_bytes.isEmpty(); }
+    qsizetype Size() const { return m_bytes.size(); }
+    // The batch's records closed by its commit record; the batch is empty afterwards.
+    QByteArray Take();
+    // The records alone, to be closed by CommitRecord later (by the thread that writes them).
+    QByteArray TakeRecords();
+
+private:
+    friend QByteArray CommitRecord(std::string_view records);
+    void BeginRecord(std::string_view tag, std::size_t length);
+    void Record(std::string_view tag, const QByteArray& fields);
+    // Lines first .. end - 1, after one leading field when head is not empty.
+    void LinesRecord(std::string_view tag, std::string_view head, const LineList& lines, std::size_t first,
+                     std::size_t end);
+
+    QByteArray m_bytes;
+};
+
+// The record that closes a batch of these records.
+QByteArray CommitRecord(std::string_view records);
+
+// The first lines of every recovery file.
+QByteArray RecoveryFileHeader();
+
+struct RecoveryFileContent {
+    enum class Status {
+        Whole,    // read to its end; work holds it
+        Foreign,  // not a recovery file of this editor
+        Newer,    // written by a later version of the editor
+        Damaged,  // cut off or changed
+    };
+    Status status = Status::Damaged;
+    RecoveredWork work;
+};
+
+RecoveryFileContent ReadRecoveryFile(const QByteArray& bytes);
+
+}  // namespace pemra

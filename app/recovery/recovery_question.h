@@ -1,0 +1,20 @@
+#pragma once
+
+#include "recovery_file.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace pemra {
+
+// "12 znakov, posledný: A": how many glyphs the work holds and the name of the last one.
+QString RecoveredWorkSummary(const RecoveredWork& work);
+
+// Asks whether to restore the work of an editor that did not end. The default button (Enter)
+// restores; the other discards the copy. A box closed without an answer chooses neither: the
+// question comes again at the next start.
+enum class RecoveryAnswer { Restore, Discard, Later };
+RecoveryAnswer AskRestoreWork(const RecoveredWork& work, QWidget* parent);
+
+}  // namespace pemra

@@ -1,0 +1,307 @@
+#include "editor_state.h"
+#include "recovery_copy.h"
+#include "recovery_file.h"
+#include "temp_folder.h"
+#include "test_patterns.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace pemra::test {
+namespace {
+
+RecoveredWork WorkOf(const EditorState& state, const QString& name)
+{
+    RecoveredWork work;
+    for (std::size_t i = 0; i < state.CodeListing().Count(); ++i)
+        work.codeLines.push_back(state.CodeListing().Get(i));
+    for (std::size_t i = 0; i < state.OffsetListing().Count(); ++i)
+        work.offsetLines.push_back(state.OffsetListing().Get(i));
+    work.codeLastLineBroken = state.CodeListing().LastLineBroken();
+    work.offsetLastLineBroken = state.OffsetListing().LastLineBroken();
+    work.currentOffset = state.CurrentOffset();
+    work.lastGlyphName = state.LastGlyphName();
+    work.nameField = name;
+    work.pattern = state.Pattern();
+    return work;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+class RecoveryCopyTest : public testing::Test {
+protected:
+    QString Folder() const { return QString::fromStdString((home / "recovery").string()); }
+    QStringList Files() const { return QDir(Folder()).entryList(QDir::Files); }
+    RecoveredWork Written() const
+    {
+        const RecoveryFileContent content = ReadRecoveryFile(ReadFile(copy->FilePath()));
+        EXPECT_EQ(content.status, RecoveryFileContent::Status::Whole);
+        return content.work;
+    }
+
+    TempFolder home;
+    EditorState state;
+    QString name;
+    std::unique_ptr<RecoveryCopy> copy = std::make_unique<RecoveryCopy>(state, [this] { return name; }, Folder());
+};
+
+// Every kind of change, each followed by a write, so that the journal holds all of them.
+TEST_F(RecoveryCopyTest, TheFileReadsBackAsTheWorkAfterEveryKindOfChange)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"first write", [] {}},
+        {"generate", [&] { state.GenerateGlyph("A"); }},
+        {"generate odd bytes", [&] {
+             state.SetCell(0, true);
+             state.GenerateGlyph(std::string("a\r\nb\0\xFF;", 7));
+         }},
+        {"delete", [&] { state.DeleteLastGlyph(); }},
+        {"load with an unbroken last line", [&] {
+             state.CodeListing().SetText(" ;znak Z   offset = 10\r\n ");
+             state.OffsetListing().SetText("OFFSET_Z   EQU   0x0A  ;10");
+             state.SetCurrentOffset(15);
+         }},
+        {"generate after it", [&] { state.GenerateGlyph("B"); }},
+        {"offset typed", [&] { state.ApplyOffsetText("-7"); }},
+        {"lines inserted", [&] {
+             state.CodeListing().Insert(1, "inserted");
+             state.OffsetListing().Insert(0, "first");
+             state.CodeListing().Insert(0, "");
+         }},
+        {"lines rewritten in place", [&] {
+             state.CodeListing().ReplaceLines(2, {"two", "three"});
+             state.OffsetListing().ReplaceLines(0, {"changed"});
+         }},
+        {"drawing", [&] { state.SetCell(39, true); state.SetCell(0, false); }},
+        {"name field", [&] { name = QString::fromUtf8("Ďaľší znak €"); }},
+        {"several changes in one write", [&] {
+             state.GenerateGlyph("C");
+             state.GenerateGlyph("D");
+             state.DeleteLastGlyph();
+             state.SetCell(20, true);
+             name.clear();
+         }},
+        {"cleared", [&] { state.ResetEditor(); }},
+        {"generate after clearing", [&] { state.GenerateGlyph("E"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        copy->WriteNow();
+        EXPECT_TRUE(Written() == WorkOf(state, name)) << what;
+    }
+}
+
+TEST_F(RecoveryCopyTest, AWriteAddsOnlyWhatChanged)
+{
+    for (int glyph = 0; glyph < 10000; ++glyph)
+        state.GenerateGlyph("G" + std::to_string(glyph));
+    copy->WriteNow();
+    const qint64 whole = QFileInfo(copy->FilePath()).size();
+    ASSERT_GT(whole, 10000 * 200);
+
+    state.GenerateGlyph("one more");
+    copy->WriteNow();
+    const qint64 afterGenerate = QFileInfo(copy->FilePath()).size();
+    EXPECT_LT(afterGenerate - whole, 1000);
+    state.DeleteLastGlyph();
+    copy->WriteNow();
+    EXPECT_LT(QFileInfo(copy->FilePath()).size() - afterGenerate, 500);
+    EXPECT_TRUE(Written() == WorkOf(state, name));
+}
+
+TEST_F(RecoveryCopyTest, ARunningEditorsCopyIsNotFoundAndANormalEndRemovesIt)
+{
+    state.GenerateGlyph("A");
+    copy->WriteNow();
+    ASSERT_TRUE(QFile::exists(copy->FilePath()));
+    EXPECT_TRUE(FindAbandonedCopies(Folder()).empty());
+    // Nor by a second editor of the same folder, which keeps a copy of its own.
+    EditorState other;
+    RecoveryCopy second(other, [] { return QString(); }, Folder());
+    other.GenerateGlyph("B");
+    second.WriteNow();
+    EXPECT_NE(second.FilePath(), copy->FilePath());
+    EXPECT_TRUE(FindAbandonedCopies(Folder()).empty());
+
+    copy.reset();
+    EXPECT_EQ(Files(), QStringList({QFileInfo(second.FilePath()).fileName(),
+                                    QFileInfo(second.FilePath()).fileName() + ".lock"}));
+}
+
+TEST_F(RecoveryCopyTest, ACopyWhoseEditorIsGoneIsFoundHeldDiscardedOrSetAside)
+{
+    state.GenerateGlyph("A");
+    name = "B";
+    copy->WriteNow();
+    // Two copies with no editor holding them: as a killed editor leaves its file.
+    const QString gone = Folder() + "/gone.copy";
+    const QString broken = Folder() + "/broken.copy";
+    ASSERT_TRUE(QFile::copy(copy->FilePath(), gone));
+    const QByteArray bytes = ReadFile(gone);
+    QFile cut(broken);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() - 3));
+    cut.close();
+
+    {
+        std::vector<AbandonedCopy> found = FindAbandonedCopies(Folder());
+        ASSERT_EQ(found.size(), 2u);
+        // While one editor looks at them, another does not find them.
+        EXPECT_TRUE(FindAbandonedCopies(Folder()).empty());
+    }
+    std::vector<AbandonedCopy> found = FindAbandonedCopies(Folder());
+    ASSERT_EQ(found.size(), 2u);
+    for (AbandonedCopy& abandoned : found) {
+        if (abandoned.Path() == gone) {
+            ASSERT_TRUE(abandoned.Readable());
+            EXPECT_TRUE(abandoned.Work() == WorkOf(state, name));
+            abandoned.Discard();
+            EXPECT_FALSE(QFile::exists(gone));
+        } else {
+            EXPECT_EQ(abandoned.Status(), RecoveryFileContent::Status::Damaged);
+            const QString aside = abandoned.SetAside();
+            EXPECT_FALSE(QFile::exists(broken));
+            EXPECT_EQ(ReadFile(aside), bytes.left(bytes.size() - 3)) << "set aside, not deleted";
+        }
+    }
+    EXPECT_TRUE(FindAbandonedCopies(Folder()).empty());
+}
+
+// A file of three batches: a whole copy and two changes.
+QByteArray ThreeBatches(std::vector<qsizetype>& batchEnds)
+{
+    LineList code;
+    code.SetText("x\r\ny");
+    QByteArray file = RecoveryFileHeader();
+    batchEnds.push_back(file.size());
+    RecoveryBatch batch;
+    batch.Replaced(Listing::Code, code);
+    batch.Replaced(Listing::Offsets, LineList());
+    batch.RunningOffset(5);
+    batch.Drawing(LetterA());
+    file += batch.Take();
+    batchEnds.push_back(file.size());
+    code.Append("z");
+    batch.Appended(Listing::Code, code, 2);
+    batch.NameField("N");
+    file += batch.Take();
+    batchEnds.push_back(file.size());
+    batch.Removed(Listing::Code, 0);
+    batch.LastGlyphName("L");
+    file += batch.Take();
+    batchEnds.push_back(file.size());
+    return file;
+}
+
+TEST(RecoveryFileTest, AFileCutAnywhereButAtTheEndOfAWriteIsSeenAsCut)
+{
+    std::vector<qsizetype> batchEnds;
+    const QByteArray file = ThreeBatches(batchEnds);
+    const RecoveryFileContent whole = ReadRecoveryFile(file);
+    ASSERT_EQ(whole.status, RecoveryFileContent::Status::Whole);
+    EXPECT_EQ(whole.work.codeLines, (std::vector<Text>{"y", "z"}));
+    EXPECT_FALSE(whole.work.codeLastLineBroken);
+    EXPECT_EQ(whole.work.currentOffset, 5);
+    EXPECT_EQ(whole.work.nameField, "N");
+    EXPECT_EQ(whole.work.lastGlyphName, "L");
+
+    for (qsizetype size = 0; size < file.size(); ++size) {
+        const RecoveryFileContent cut = ReadRecoveryFile(file.left(size));
+        const bool atBatchEnd = std::find(batchEnds.begin(), batchEnds.end(), size) != batchEnds.end();
+        EXPECT_EQ(cut.status, atBatchEnd ? RecoveryFileContent::Status::Whole : RecoveryFileContent::Status::Damaged)
+            << "cut at " << size;
+    }
+}
+
+TEST(RecoveryFileTest, EveryChangedByteIsSeen)
+{
+    std::vector<qsizetype> batchEnds;
+    const QByteArray file = ThreeBatches(batchEnds);
+    for (qsizetype at = 0; at < file.size(); ++at) {
+        for (const char flip : {'\x01', '\x20', '\x80'}) {
+            QByteArray changed = file;
+            changed[at] = static_cast<char>(changed[at] ^ flip);
+            EXPECT_NE(ReadRecoveryFile(changed).status, RecoveryFileContent::Status::Whole) << "byte " << at;
+        }
+    }
+}
+
+TEST(RecoveryFileTest, ForeignFilesAndLaterVersionsAreToldApart)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        RecoveryFileContent::Status status;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray(), RecoveryFileContent::Status::Damaged},
+        {"cut in the first line", "PEMRA EDITOR", RecoveryFileContent::Status::Damaged},
+        {"text", "OFFSET_A   EQU   0x00  ;0\r\n", RecoveryFileContent::Status::Foreign},
+        {"picture", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), RecoveryFileContent::Status::Foreign},
+        {"later version", "PEMRA EDITOR ZNAKOV RECOVERY\nversion 2\nwhatever 3\nabc\n",
+         RecoveryFileContent::Status::Newer},
+        {"no version", "PEMRA EDITOR ZNAKOV RECOVERY\nrecords\n", RecoveryFileContent::Status::Damaged},
+        {"header only", RecoveryFileHeader(), RecoveryFileContent::Status::Whole},
+        {"unknown record", RecoveryFileHeader() + "colour 3\nred\n", RecoveryFileContent::Status::Damaged},
+        {"huge length", RecoveryFileHeader() + "drawing 99999999999999999999\n", RecoveryFileContent::Status::Damaged},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadRecoveryFile(c.bytes).status, c.status) << c.what;
+    EXPECT_TRUE(ReadRecoveryFile(RecoveryFileHeader()).work.Empty());
+}
+
+TEST(RecoveryFileTest, ARemovalOutsideTheListingIsDamage)
+{
+    RecoveryBatch batch;
+    batch.Removed(Listing::Offsets, 0);
+    EXPECT_EQ(ReadRecoveryFile(RecoveryFileHeader() + batch.Take()).status, RecoveryFileContent::Status::Damaged);
+}
+
+TEST(RecoveryFileTest, TheLastGlyphIsNamedAlsoAfterItsNameWasForgotten)
+{
+    RecoveredWork work;
+    EXPECT_EQ(work.LastGlyph(), "");
+    work.offsetLines = {"OFFSET_A   EQU   0x00  ;0", "OFFSET_x   EQU   y   EQU   0x05  ;5"};
+    EXPECT_EQ(work.LastGlyph(), "x   EQU   y");
+    work.lastGlyphName = "named";
+    EXPECT_EQ(work.LastGlyph(), "named");
+}
+
+}  // namespace
+}  // namespace pemra::test
+
+namespace pemra::test {
+namespace {
+
+TEST(RecoveryCopyFailureTest, AFailedWriteIsToldOnceAndTheWorkGoesOn)
+{
+    TempFolder home;
+    // A file where the folder should be: nothing can be written under it, whoever runs this.
+    const QString blocked = QString::fromStdString((home / "blocked").string());
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    EditorState state;
+    RecoveryCopy copy(state, [] { return QString(); }, blocked + "/recovery");
+    QStringList told;
+    copy.OnFailure([&](const QString& why) { told << why; });
+    state.GenerateGlyph("A");
+    copy.WriteNow();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_FALSE(told.front().isEmpty());
+    state.GenerateGlyph("B");
+    copy.WriteNow();
+    EXPECT_EQ(told.size(), 1) << "told once while it keeps failing";
+    EXPECT_EQ(state.OffsetListing().Count(), 2u);
+}
+
+}  // namespace
+}  // namespace pemra::test

@@ -1,0 +1,246 @@
+#include "modal_boxes.h"
+#include "recovery_copy.h"
+#include "temp_folder.h"
+#include "test_patterns.h"
+#include "window_driver.h"
+#include "worked_example.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+#include <QUndoStack>
+
+namespace pemra::test {
+namespace {
+
+// The copy is written half a second after a change; the disk may take its time on a busy
+// machine, so each change is looked for a little longer than that.
+constexpr int kCopyWaitMs = 3000;
+
+// Each test with a data folder of its own, so that its copies meet no others.
+class RecoveryWindowTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        m_oldDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(home.Path().string()));
+        WindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        qputenv("XDG_DATA_HOME", m_oldDataHome);
+    }
+
+    static QString Folder() { return RecoveryCopy::DefaultFolder(); }
+    static QStringList Files() { return QDir(Folder()).entryList(QDir::Files, QDir::Name); }
+
+    // The file a killed editor with this work leaves behind.
+    static void PlantCopy(const QString& name, const std::function<void(EditorState&, QString&)>& work)
+    {
+        EditorState state;
+        QString field;
+        RecoveryCopy writer(state, [&] { return field; }, Folder());
+        work(state, field);
+        writer.WriteNow();
+        ASSERT_TRUE(QFile::copy(writer.FilePath(), Folder() + "/" + name));
+    }
+
+    static void PlantBytes(const QString& name, const QByteArray& bytes)
+    {
+        QDir().mkpath(Folder());
+        QFile file(Folder() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static void WorkWithTwoGlyphs(EditorState& state, QString& field)
+    {
+        for (int cell = 0; cell < GlyphPattern::kCells; ++cell)
+            state.SetCell(cell, LetterA().Cell(cell));
+        state.GenerateGlyph("A");
+        state.GenerateGlyph("B");
+        state.SetCell(39, true);
+        field = QString::fromUtf8("Ďalší");
+    }
+
+    TempFolder home;
+
+private:
+    QByteArray m_oldDataHome;
+};
+
+TEST_F(RecoveryWindowTest, EnterRestoresTheWorkThroughTheWindowAndItCountsAsUnsaved)
+{
+    PlantCopy("killed.copy", WorkWithTwoGlyphs);
+    QString asked;
+    QString summary;
+    QTimer enter;
+    QObject::connect(&enter, &QTimer::timeout, window.get(), [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !asked.isEmpty())
+            return;
+        asked = box->text();
+        summary = box->informativeText();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    enter.start(20);
+    window->OfferRecovery();
+    enter.stop();
+
+    EXPECT_EQ(summary, QString::fromUtf8("2 znaky, posledný: B"));
+    EXPECT_EQ(ViewLines("MemoOffset"), QStringList({"OFFSET_A   EQU   0x00  ;0", "OFFSET_B   EQU   0x05  ;5"}));
+    EXPECT_EQ(ViewLines("MemoKod").mid(0, 7), ToQStringList(kLetterACodeLines));
+    EXPECT_EQ(OffsetField(), "10");
+    EXPECT_EQ(window->State().CurrentOffset(), 10);
+    EXPECT_EQ(Find<QLineEdit>("Edit_znak")->text(), QString::fromUtf8("Ďalší"));
+    GlyphPattern drawn = LetterA();
+    drawn.SetCell(39, true);
+    for (int cell = 0; cell < GlyphPattern::kCells; ++cell)
+        EXPECT_EQ(CellBox(cell)->isChecked(), drawn.Cell(cell)) << cell;
+    PreviewPicture expected(QSize(80, 128));
+    PaintLargePreview(expected, drawn);
+    EXPECT_EQ(LargePreview(), expected.Image());
+    EXPECT_TRUE(window->HasUnsavedGlyphs());
+
+    // The last glyph's name came back too: the same name again is refused.
+    ModalBoxes boxes;
+    TypeInto("Edit_znak", "B");
+    Click("Button_generuj");
+    EXPECT_EQ(boxes.Seen().size(), 1u);
+
+    // The old copy is gone; the window's own holds the work now.
+    EXPECT_FALSE(Files().contains("killed.copy"));
+    const QString own = QFileInfo(window->Recovery().FilePath()).fileName();
+    EXPECT_EQ(Files(), QStringList({own, own + ".lock"}));
+}
+
+TEST_F(RecoveryWindowTest, ARestoreIsNoStepAndUndoneStepsReachTheCopy)
+{
+    ClickCell(0);
+    TypeInto("Edit_znak", "X");
+    Click("Button_generuj");
+    ASSERT_TRUE(window->History().canUndo());
+    PlantCopy("killed.copy", WorkWithTwoGlyphs);
+    ModalBoxes boxes({QString::fromUtf8("Obnoviť")});
+    window->OfferRecovery();
+    ASSERT_EQ(ViewLines("MemoOffset").size(), 2);
+    EXPECT_FALSE(window->History().canUndo()) << "the history starts empty after a restore";
+    EXPECT_TRUE(window->HasUnsavedGlyphs());
+
+    // A step taken back sets the boxes without their signals; the copy follows it all the same.
+    const auto copyShows = [&](bool cellOn) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kCopyWaitMs) {
+            QTest::qWait(20);
+            QFile file(window->Recovery().FilePath());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const RecoveryFileContent content = ReadRecoveryFile(file.readAll());
+            if (content.status == RecoveryFileContent::Status::Whole && content.work.pattern.Cell(1) == cellOn)
+                return true;
+        }
+        return false;
+    };
+    Click("Button_vycisti");
+    ASSERT_TRUE(copyShows(false));
+    // The question box had the focus; the window takes it back, and Ctrl+Z goes to the grid,
+    // not to the name field (which would take back typing).
+    QApplication::setActiveWindow(window.get());
+    CellBox(20)->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(CellBox(1)->isChecked());
+    EXPECT_TRUE(copyShows(true));
+}
+
+TEST_F(RecoveryWindowTest, DiscardingRemovesTheCopyAndChangesNothing)
+{
+    PlantCopy("killed.copy", WorkWithTwoGlyphs);
+    ModalBoxes boxes({QString::fromUtf8("Zahodiť")});
+    window->OfferRecovery();
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_EQ(boxes.Seen().front().icon, QMessageBox::Question);
+    EXPECT_EQ(boxes.Seen().front().buttons, QStringList({QString::fromUtf8("Obnoviť"), QString::fromUtf8("Zahodiť")}));
+    EXPECT_TRUE(ViewLines("MemoOffset").isEmpty());
+    EXPECT_EQ(Find<QLineEdit>("Edit_znak")->text(), "");
+    EXPECT_FALSE(window->HasUnsavedGlyphs());
+    EXPECT_FALSE(Files().contains("killed.copy"));
+    window->OfferRecovery();
+    EXPECT_EQ(boxes.Seen().size(), 1u) << "asked once";
+}
+
+TEST_F(RecoveryWindowTest, CutAndForeignCopiesAreReportedAndSetAsideButNeverRestored)
+{
+    PlantCopy("whole.copy", WorkWithTwoGlyphs);
+    QFile whole(Folder() + "/whole.copy");
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    whole.close();
+    ASSERT_TRUE(whole.remove());
+    PlantBytes("cut.copy", bytes.left(bytes.size() / 2));
+    PlantBytes("foreign.copy", "OFFSET_A   EQU   0x00  ;0\r\n");
+
+    ModalBoxes boxes;
+    window->OfferRecovery();
+    ASSERT_EQ(boxes.Seen().size(), 2u) << boxes.Texts().join(" / ").toStdString();
+    for (const SeenBox& box : boxes.Seen()) {
+        EXPECT_EQ(box.icon, QMessageBox::Critical);
+        EXPECT_TRUE(box.text.contains(QString::fromUtf8("odložená ako"))) << box.text.toStdString();
+    }
+    EXPECT_TRUE(boxes.Texts().join("\n").contains(QString::fromUtf8("neúplná alebo poškodená")));
+    EXPECT_TRUE(boxes.Texts().join("\n").contains(QString::fromUtf8("nie je kópiou tohto editora")));
+    EXPECT_TRUE(ViewLines("MemoOffset").isEmpty());
+    EXPECT_TRUE(Files().contains("cut.copy.damaged"));
+    EXPECT_TRUE(Files().contains("foreign.copy.damaged"));
+    QFile aside(Folder() + "/cut.copy.damaged");
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), bytes.left(bytes.size() / 2));
+
+    window->OfferRecovery();
+    EXPECT_EQ(boxes.Seen().size(), 2u) << "set aside, they are not reported again";
+}
+
+TEST_F(RecoveryWindowTest, ACopyWithNothingToLoseGoesWithoutAQuestion)
+{
+    PlantCopy("empty.copy", [](EditorState& state, QString&) { state.ResetEditor(); });
+    ModalBoxes boxes;
+    window->OfferRecovery();
+    EXPECT_TRUE(boxes.Seen().empty());
+    EXPECT_FALSE(Files().contains("empty.copy"));
+}
+
+TEST_F(RecoveryWindowTest, EveryChangeInTheWindowIsInTheCopySoonAfter)
+{
+    const auto written = [&] {
+        QFile file(window->Recovery().FilePath());
+        return file.open(QIODevice::ReadOnly) ? ReadRecoveryFile(file.readAll()) : RecoveryFileContent();
+    };
+    const auto changes = std::vector<std::pair<const char*, std::function<bool(const RecoveredWork&)>>>{
+        {"a dot", [&](const RecoveredWork& work) { return work.pattern.Cell(5); }},
+        {"the name field", [&](const RecoveredWork& work) { return work.nameField == "Q"; }},
+        {"a glyph", [&](const RecoveredWork& work) { return work.offsetLines.size() == 1 && work.lastGlyphName == "Q"; }},
+        {"the offset typed", [&](const RecoveredWork& work) { return work.currentOffset == 42; }},
+    };
+    for (std::size_t step = 0; step < changes.size(); ++step) {
+        switch (step) {
+        case 0: ClickCell(5); break;
+        case 1: TypeInto("Edit_znak", "Q"); break;
+        case 2: Click("Button_generuj"); break;
+        case 3: TypeInto("Edit_offset", "42"); break;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        bool seen = false;
+        while (!seen && clock.elapsed() < kCopyWaitMs) {
+            QTest::qWait(20);
+            const RecoveryFileContent content = written();
+            seen = content.status == RecoveryFileContent::Status::Whole && changes[step].second(content.work);
+        }
+        EXPECT_TRUE(seen) << changes[step].first;
+    }
+}
+
+}  // namespace
+}  // namespace pemra::test
