@@ -25,7 +25,8 @@ public:
     // An observer that cannot do better treats it as a whole replacement.
     virtual void LinesChanged(std::size_t /*first*/, std::size_t /*count*/) { LinesReplaced(); }
 
-    // Told before a change, while the list still holds what the change takes away.
+    // Told before a change, while the list still holds what the change takes away. A change
+    // of lines in place (count unchanged) announces itself with LinesChanging.
     virtual void LineRemoving(std::size_t /*index*/) {}
     virtual void LinesReplacing() {}
     virtual void LinesChanging(std::size_t /*first*/, std::size_t /*count*/) {}

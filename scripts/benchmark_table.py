@@ -50,6 +50,15 @@ def main(*paths):
                         f"{value:.3f} | {floor:.3f} | {value / floor:.2f} | — |")
         else:
             row(f"Load of {n} glyphs vs reading both files and finding their line ends (ms)", value, floor, goal)
+    if "BM_DragAcross40Dots" in median:
+        row("A stroke across all 40 dots vs 40 single clicks on the boxes (ms)", ms("BM_DragAcross40Dots"),
+            ms("BM_Click40Boxes"), 1.2)
+        row("One move of a stroke onto a dot, both previews repainted, vs the 2 ms goal (ms)",
+            ms("BM_MoveOverOneDot"), 2.0, 1)
+        row("Generate + Delete, each undone and redone, 100000 glyphs vs 10 (ms)",
+            ms("BM_GenerateDeleteUndoRedo/100000"), ms("BM_GenerateDeleteUndoRedo/10"), 1.2)
+        row("A click, its undo and redo with 10 000 steps of history vs none (ms)",
+            ms("BM_StepWithHistoryOf/10000"), ms("BM_StepWithHistoryOf/0"), 1.2)
     for n in ("10000", "100000"):
         row(f"Load of {n} glyphs vs Qt's plain views of the same text, read included (ms)", ms(f"BM_Load/{n}"),
             ms(f"BM_ReadFloor/{n}") + ms(f"BM_ShowFloor/{n}"), 1)
@@ -92,6 +101,15 @@ def main(*paths):
     for kind, what in enumerate(names):
         print(f"| {what} | {ms(f'BM_LoadBadFile/random50MB_line10MB_nul10MB_fifo:{kind}'):.3f} |")
     print()
+    for path in paths:
+        with open(path) as f:
+            for b in json.load(f)["benchmarks"]:
+                if b["name"].startswith("BM_StartupAlternating"):
+                    verdict = "met" if b["ratio"] <= 1.3 else "missed"
+                    print(f"Start-up on an X server, taking turns with a bare window with a label: "
+                          f"{b['editor_ms']:.1f} ms vs {b['bare_ms']:.1f} ms, ratio {b['ratio']:.2f} "
+                          f"(goal ≤ 1.3, {verdict}).")
+                    print()
     print(f"Single redraw of both previews: {ms('BM_RedrawPreviews') * 1000:.1f} µs; "
           f"Generate + Delete at 10 glyphs: {ms(gd + '10'):.2f} ms.")
 
