@@ -215,7 +215,7 @@ std::uint64_t NameIndex::HashOf(std::string_view name)
     return hash;
 }
 
-void NameIndex::Add(std::size_t line)
+void NameIndex::Add(std::size_t line) const
 {
     const std::optional<std::string_view> name = OffsetLineName(m_listing.Get(line));
     m_named.push_back(name.has_value());
@@ -224,8 +224,20 @@ void NameIndex::Add(std::size_t line)
         m_lines[m_hashes.back()].push_back(line);
 }
 
+void NameIndex::Build() const
+{
+    if (m_built)
+        return;
+    m_built = true;
+    m_named.reserve(m_listing.Count());
+    m_hashes.reserve(m_listing.Count());
+    for (std::size_t i = 0; i < m_listing.Count(); ++i)
+        Add(i);
+}
+
 std::optional<NameIndex::Use> NameIndex::Find(std::string_view name) const
 {
+    Build();
     const auto found = m_lines.find(HashOf(name));
     if (found == m_lines.end())
         return std::nullopt;
@@ -239,12 +251,16 @@ std::optional<NameIndex::Use> NameIndex::Find(std::string_view name) const
 
 void NameIndex::LinesAppended(std::size_t first)
 {
+    if (!m_built)
+        return;
     for (std::size_t i = first; i < m_listing.Count(); ++i)
         Add(i);
 }
 
 void NameIndex::LineRemoved(std::size_t index)
 {
+    if (!m_built)
+        return;
     // Zmaž takes lines from the end; any other removal renumbers the lines after it.
     if (index + 1 != m_named.size()) {
         LinesReplaced();
@@ -262,6 +278,8 @@ void NameIndex::LineRemoved(std::size_t index)
 
 void NameIndex::LinesInserted(std::size_t first, std::size_t count)
 {
+    if (!m_built)
+        return;
     // Lines put back at the end are appended lines; anywhere else they renumber those after.
     if (first != m_named.size()) {
         LinesReplaced();
@@ -273,13 +291,11 @@ void NameIndex::LinesInserted(std::size_t first, std::size_t count)
 
 void NameIndex::LinesReplaced()
 {
-    m_named.clear();
-    m_hashes.clear();
-    m_lines.clear();
-    m_named.reserve(m_listing.Count());
-    m_hashes.reserve(m_listing.Count());
-    for (std::size_t i = 0; i < m_listing.Count(); ++i)
-        Add(i);
+    // Indexed again at the next lookup; the memory goes now.
+    m_built = false;
+    std::vector<bool>().swap(m_named);
+    std::vector<std::uint64_t>().swap(m_hashes);
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>>().swap(m_lines);
 }
 
 }  // namespace pemra

@@ -63,7 +63,8 @@ private:
 };
 
 // The glyph names of the offset listing, to tell the name field that a name is already used
-// further back. Follows the listing's changes at the cost of the change.
+// further back. Follows the listing's changes at the cost of the change. A listing replaced as
+// a whole (a load) is indexed only when a name is first looked up, not at the load itself.
 class NameIndex : private LineListObserver {
 public:
     explicit NameIndex(LineList& offsetListing);
@@ -80,7 +81,9 @@ public:
 
 private:
     static std::uint64_t HashOf(std::string_view name);
-    void Add(std::size_t line);
+    void Add(std::size_t line) const;
+    // Indexes the whole listing when it is not indexed yet.
+    void Build() const;
 
     void LinesAppended(std::size_t first) override;
     void LineRemoved(std::size_t index) override;
@@ -88,11 +91,14 @@ private:
     void LinesInserted(std::size_t first, std::size_t count) override;
 
     LineList& m_listing;
+    // False until the first lookup after the listing was replaced as a whole; while false the
+    // members below are empty and changes are not followed.
+    mutable bool m_built = false;
     // Per line: whether it is an offset line, and its name's hash.
-    std::vector<std::uint64_t> m_hashes;
-    std::vector<bool> m_named;
+    mutable std::vector<std::uint64_t> m_hashes;
+    mutable std::vector<bool> m_named;
     // Name hash -> the lines with it, oldest first.
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> m_lines;
+    mutable std::unordered_map<std::uint64_t, std::vector<std::size_t>> m_lines;
 };
 
 }  // namespace pemra

@@ -198,5 +198,53 @@ TEST(TableLayout, StaysWithinOnePage)
     EXPECT_TRUE(PlaceTable(257).largerThanPage);
 }
 
+
+// The index builds itself at the first lookup after a load; one that followed every change and
+// one made fresh must answer alike after loads, Generuj, Zmaž, lines put back and taken out.
+TEST(NameIndex, IndexedAtFirstLookupAnswersAsOneThatFollowedEveryChange)
+{
+    EditorState state;
+    state.ResetEditor();
+    NameIndex following(state.OffsetListing());
+    NameIndex lazy(state.OffsetListing());  // not looked up until the end of each step
+    const std::vector<std::string> names = {"A", "B", "C", "x y", "D", "nope"};
+    const auto expectSame = [&](const char* step) {
+        for (const std::string& name : names) {
+            NameIndex fresh(state.OffsetListing());
+            const auto want = fresh.Find(name);
+            for (const NameIndex* index : {&following, &lazy}) {
+                const auto got = index->Find(name);
+                ASSERT_EQ(got.has_value(), want.has_value()) << step << " " << name;
+                if (want) {
+                    EXPECT_EQ(got->line, want->line) << step << " " << name;
+                    EXPECT_EQ(got->offset, want->offset) << step << " " << name;
+                }
+            }
+        }
+    };
+    const auto touch = [&] { (void)following.Find("A"); };
+
+    state.OffsetListing().SetText("OFFSET_A   EQU   0x00  ;0\r\nOFFSET_B   EQU   0x05  ;5\r\n"
+                                  "not an offset line\r\nOFFSET_A   EQU   0x0A  ;10\r\n");
+    touch();
+    state.GenerateGlyph("C");
+    touch();
+    state.GenerateGlyph("A");
+    expectSame("load, Generuj");
+    state.OffsetListing().SetText("OFFSET_x y   EQU   0x14  ;20\r\nOFFSET_D   EQU   0x19  ;25\r\n");
+    state.GenerateGlyph("B");  // appended while the lazy ones are not indexed
+    touch();
+    state.DeleteLastGlyph();
+    expectSame("load, Generuj, Zmaž");
+    const std::string taken(state.OffsetListing().Get(1));
+    state.OffsetListing().RemoveAt(1);
+    touch();
+    state.OffsetListing().Insert(1, taken);  // taking the removal back
+    expectSame("line taken out and put back");
+    state.OffsetListing().RemoveAt(0);  // not at the end: renumbers the rest
+    state.OffsetListing().Insert(0, "OFFSET_C   EQU   0x1E  ;30");
+    expectSame("lines taken out and put back in front");
+}
+
 }  // namespace
 }  // namespace pemra
