@@ -161,7 +161,25 @@ std::optional<OffsetLineGlyph> ReadOffsetLine(std::string_view line)
 GlyphReader::GlyphReader(LineList& listing) : m_listing(listing)
 {
     m_listing.AddObserver(this);
-    Reread(0, m_listing.Count(), 0, Tell::Nobody);
+}
+
+const std::vector<ListingPart>& GlyphReader::Read() const
+{
+    if (!m_read) {
+        m_read = true;
+        // Reading the whole listing into empty parts tells nobody and changes nothing else.
+        const_cast<GlyphReader*>(this)->Reread(0, m_listing.Count(), 0, Tell::Nobody);
+    }
+    return m_parts;
+}
+
+bool GlyphReader::Unread()
+{
+    if (m_read)
+        return false;
+    // What the parts will be read as has changed.
+    ++m_revision;
+    return true;
 }
 
 GlyphReader::~GlyphReader()
@@ -171,6 +189,7 @@ GlyphReader::~GlyphReader()
 
 std::size_t GlyphReader::PartAtLine(std::size_t line) const
 {
+    Read();
     const auto after = std::upper_bound(m_parts.begin(), m_parts.end(), line,
                                         [](std::size_t value, const ListingPart& part) { return value < part.firstLine; });
     if (after == m_parts.begin())
@@ -181,30 +200,41 @@ std::size_t GlyphReader::PartAtLine(std::size_t line) const
 
 void GlyphReader::LinesAppended(std::size_t first)
 {
+    if (Unread())
+        return;
     Reread(first, m_listing.Count(), 0, Tell::Observers);
 }
 
 void GlyphReader::LineRemoved(std::size_t index)
 {
+    if (Unread())
+        return;
     Reread(index, index, -1, Tell::Observers);
 }
 
 void GlyphReader::LinesChanged(std::size_t first, std::size_t count)
 {
+    if (Unread())
+        return;
     Reread(first, first + count, 0, Tell::Observers);
 }
 
 void GlyphReader::LinesInserted(std::size_t first, std::size_t count)
 {
+    if (Unread())
+        return;
     Reread(first, first + count, static_cast<std::ptrdiff_t>(count), Tell::Observers);
 }
 
 void GlyphReader::LinesReplaced()
 {
-    m_parts.clear();
+    std::vector<ListingPart>().swap(m_parts);
     m_glyphCount = 0;
     ++m_generation;
-    Reread(0, m_listing.Count(), 0, Tell::Nobody);
+    m_read = false;
+    // Observers ask for the parts at once; without them they are read when first asked for.
+    if (!m_observers.empty())
+        Read();
     ++m_revision;
     for (GlyphReaderObserver* observer : m_observers)
         observer->PartsReset();

@@ -67,7 +67,8 @@ public:
 
 // The code listing read as glyph blocks and the runs of lines between them, kept up to date
 // while the listing changes: after an append, a removal or lines rewritten in place only the
-// lines around the change are read again. Scanning goes from the top: where seven lines form a
+// lines around the change are read again. A listing replaced as a whole while nobody observes
+// the parts is read when they are first asked for, not at once. Scanning goes from the top: where seven lines form a
 // glyph block they are one part, otherwise the line joins the run of lines that are not a glyph.
 class GlyphReader : private LineListObserver {
 public:
@@ -77,10 +78,14 @@ public:
     GlyphReader& operator=(const GlyphReader&) = delete;
 
     const LineList& Listing() const { return m_listing; }
-    std::size_t PartCount() const { return m_parts.size(); }
-    const ListingPart& Part(std::size_t index) const { return m_parts[index]; }
-    const std::vector<ListingPart>& Parts() const { return m_parts; }
-    std::size_t GlyphCount() const { return m_glyphCount; }
+    std::size_t PartCount() const { return Read().size(); }
+    const ListingPart& Part(std::size_t index) const { return Read()[index]; }
+    const std::vector<ListingPart>& Parts() const { return Read(); }
+    std::size_t GlyphCount() const
+    {
+        Read();
+        return m_glyphCount;
+    }
     // The part that holds the line; PartCount() for a line past the end.
     std::size_t PartAtLine(std::size_t line) const;
 
@@ -90,7 +95,12 @@ public:
     std::uint64_t Generation() const { return m_generation; }
 
     // Every observer is told of every change, in the order they were added.
-    void AddObserver(GlyphReaderObserver* observer) { m_observers.push_back(observer); }
+    // An observer is told of changes part by part, so the parts are read before it is added.
+    void AddObserver(GlyphReaderObserver* observer)
+    {
+        Read();
+        m_observers.push_back(observer);
+    }
     void RemoveObserver(GlyphReaderObserver* observer) { std::erase(m_observers, observer); }
 
 private:
@@ -105,9 +115,17 @@ private:
     enum class Tell { Observers, Nobody };
     void Reread(std::size_t dirtyBegin, std::size_t dirtyEnd, std::ptrdiff_t shift, Tell tell);
 
+    // The parts, read first when the listing was replaced as a whole since.
+    const std::vector<ListingPart>& Read() const;
+    // While the listing was replaced and not yet read: changes need not be followed.
+    bool Unread();
+
     LineList& m_listing;
-    std::vector<ListingPart> m_parts;
-    std::size_t m_glyphCount = 0;
+    // False after a whole replacement until the parts are asked for; only while nobody observes
+    // the parts (an observer is added read), and the parts are then empty.
+    mutable bool m_read = false;
+    mutable std::vector<ListingPart> m_parts;
+    mutable std::size_t m_glyphCount = 0;
     std::uint64_t m_revision = 0;
     std::uint64_t m_generation = 0;
     std::vector<GlyphReaderObserver*> m_observers;

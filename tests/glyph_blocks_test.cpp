@@ -295,6 +295,64 @@ TEST(GlyphBlocksTest, FollowingEveryChangeGivesWhatReadingAnewGives)
     reader.RemoveObserver(&mirror);
 }
 
+// After a load, a reader nobody observes reads the parts when first asked: asked now and
+// then, after loads, Generuj, Zmaž and their undoing, it answers as a reader made anew.
+TEST(GlyphBlocksTest, AReaderAskedLateAfterALoadGivesWhatReadingAnewGives)
+{
+    std::mt19937 random(16);
+    LineList listing;
+    GlyphReader reader(listing);
+    std::int32_t offset = 0;
+    for (int step = 0; step < 400; ++step) {
+        const unsigned kind = random() % 100;
+        std::string what;
+        if (kind < 15) {
+            what = "load";
+            Lines lines;
+            for (int glyph = 0, count = static_cast<int>(random() % 6); glyph < count; ++glyph) {
+                const Lines block = CodeLinesOf(RandomPattern(random), "L" + std::to_string(glyph), glyph * 5);
+                lines.insert(lines.end(), block.begin(), block.end());
+                if (random() % 3 == 0)
+                    lines.push_back("; note");
+            }
+            listing.SetText(Joined(lines, random() % 5 == 0 ? "\n" : "\r\n"));
+            offset = 0;
+        } else if (kind < 55) {
+            what = "Generuj";
+            listing.AppendAll(CodeLinesOf(RandomPattern(random), "G" + std::to_string(step), offset));
+            offset += 5;
+        } else if (kind < 75) {
+            what = "Zmaž";
+            for (int line = 0; line < 7 && !listing.Empty(); ++line)
+                listing.RemoveAt(listing.Count() - 1);
+        } else if (kind < 85) {
+            what = "a load, taken back";
+            ListingJournal journal(listing);
+            listing.SetText(Joined(CodeLinesOf(RandomPattern(random), "J", 0)));
+            journal.Stop();
+            journal.Undo();
+        } else if (kind < 92 && !listing.Empty()) {
+            what = "Zmaž, taken back";
+            ListingJournal journal(listing);
+            listing.RemoveAt(listing.Count() - 1);
+            journal.Stop();
+            journal.Undo();
+        } else {
+            what = "a line rewritten";
+            if (!listing.Empty())
+                listing.ReplaceLines(random() % listing.Count(), {"x"});
+        }
+        if (random() % 3 != 0)
+            continue;  // not asked this time
+        const GlyphReader fresh(listing);
+        ASSERT_EQ(reader.Parts(), fresh.Parts()) << "step " << step << ": " << what;
+        ASSERT_EQ(reader.GlyphCount(), fresh.GlyphCount()) << "step " << step;
+        if (!listing.Empty()) {
+            ASSERT_EQ(reader.PartAtLine(listing.Count() - 1), fresh.PartAtLine(listing.Count() - 1)) << "step " << step;
+        }
+    }
+}
+
 TEST(GlyphBlocksTest, GeneratingAndTakingBackTouchOnlyTheLastGlyph)
 {
     LineList listing;
