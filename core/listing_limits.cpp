@@ -68,9 +68,8 @@ void ListingSize::LinesChanged(std::size_t first, std::size_t count)
 
 void ListingSize::LinesReplaced()
 {
-    m_lineBytes = 0;
-    for (std::size_t i = 0; i < m_list.Count(); ++i)
-        m_lineBytes += m_list.Get(i).size() + 2;
+    // Every line's bytes and a CR LF after each, without visiting the lines.
+    m_lineBytes = m_list.TextBytes() + 2 * m_list.Count();
 }
 
 bool GrowthFits(std::size_t countNow, std::size_t bytesNow, std::size_t addedLines, std::size_t addedBytes)

@@ -120,6 +120,12 @@ ListingTally::~ListingTally()
 
 ListingTally::Kind ListingTally::KindOf(std::string_view line)
 {
+    // A header starts " ;", a data line with spaces: one look at the second byte tells which
+    // of the two the line can be, so each is read at most once.
+    if (line.size() < 2 || line[0] != ' ')
+        return Kind::Other;
+    if (line[1] == ';')
+        return IsGlyphHeader(line) ? Kind::Header : Kind::Other;
     if (const std::optional<std::int64_t> offset = DataLineOffset(line))
         return *offset > kLastByteOffset ? Kind::BytePastLimit : Kind::Byte;
     return IsGlyphHeader(line) ? Kind::Header : Kind::Other;
