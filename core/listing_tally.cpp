@@ -126,9 +126,44 @@ ListingTally::Kind ListingTally::KindOf(std::string_view line)
         return Kind::Other;
     if (line[1] == ';')
         return IsGlyphHeader(line) ? Kind::Header : Kind::Other;
-    if (const std::optional<std::int64_t> offset = DataLineOffset(line))
-        return *offset > kLastByteOffset ? Kind::BytePastLimit : Kind::Byte;
-    return IsGlyphHeader(line) ? Kind::Header : Kind::Other;
+    return DataLineKind(line);
+}
+
+ListingTally::Kind ListingTally::DataLineKind(std::string_view line)
+{
+    // What DataLineOffset reads, in one go over the fixed places and the decimal between them:
+    // "        RETLW 0x" <hh> "  ;" <decimal> "  " <4 bits> " " <4 bits>. Every load reads each
+    // line of the listing so.
+    constexpr std::size_t kTailBytes = 11;
+    constexpr std::size_t kHeadBytes = kDataStart.size() + 5;
+    const std::size_t size = line.size();
+    if (size < kHeadBytes + 1 + kTailBytes || !line.starts_with(kDataStart))
+        return Kind::Other;
+    const char* const head = line.data() + kDataStart.size();
+    if (!IsHexDigit(head[0]) || !IsHexDigit(head[1]) || head[2] != ' ' || head[3] != ' ' || head[4] != ';')
+        return Kind::Other;
+    const char* const tail = line.data() + size - kTailBytes;
+    if (tail[0] != ' ' || tail[1] != ' ' || tail[6] != ' ')
+        return Kind::Other;
+    for (int bit : {2, 3, 4, 5, 7, 8, 9, 10}) {
+        if ((tail[bit] | 1) != '1')  // '0' or '1'
+            return Kind::Other;
+    }
+    const char* digit = head + 5;
+    const bool negative = *digit == '-';
+    digit += negative ? 1 : 0;
+    const auto digits = static_cast<std::size_t>(tail - digit);
+    // 32-bit offsets have at most ten digits.
+    if (digits == 0 || digits > 10)
+        return Kind::Other;
+    std::int64_t value = 0;
+    for (; digit < tail; ++digit) {
+        const auto cipher = static_cast<unsigned>(*digit - '0');
+        if (cipher > 9)
+            return Kind::Other;
+        value = value * 10 + cipher;
+    }
+    return !negative && value > kLastByteOffset ? Kind::BytePastLimit : Kind::Byte;
 }
 
 void ListingTally::Count(Kind kind, int sign)

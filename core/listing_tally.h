@@ -47,6 +47,7 @@ public:
 private:
     enum class Kind : std::uint8_t { Other, Header, Byte, BytePastLimit };
     static Kind KindOf(std::string_view line);
+    static Kind DataLineKind(std::string_view line);
     void Count(Kind kind, int sign);
 
     void LinesAppended(std::size_t first) override;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace pemra {
@@ -244,6 +245,57 @@ TEST(NameIndex, IndexedAtFirstLookupAnswersAsOneThatFollowedEveryChange)
     state.OffsetListing().RemoveAt(0);  // not at the end: renumbers the rest
     state.OffsetListing().Insert(0, "OFFSET_C   EQU   0x1E  ;30");
     expectSame("lines taken out and put back in front");
+}
+
+// The tally reads its lines in a pass of its own; its counts must be those the readers of the
+// single forms give, for the generator's lines and for lines a byte away from them.
+TEST(ListingTally, CountsWhatTheFormReadersRead)
+{
+    const std::vector<std::string> seeds = {
+        " ;znak A   offset = 0",  "        RETLW 0x7E  ;4  0111 1110", "        RETLW 0x7E  ;300  0111 1110",
+        "        RETLW 0x00  ;-1  0000 0000", "        RETLW 0xff  ;0256  0000 0001", "OFFSET_A   EQU   0x00  ;0",
+        "        RETLW 0x7E  ;1234567890  0111 1110", "        RETLW 0x7E  ;-  0111 1110", " ;znak    offset = -5"};
+    std::mt19937 random(1250);
+    const std::string bytes = " -;0129aAfFgxX\t";
+    LineList code;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 20000; ++i) {
+        std::string line = seeds[random() % seeds.size()];
+        for (int change = static_cast<int>(random() % 3); change > 0 && !line.empty(); --change) {
+            const std::size_t at = random() % line.size();
+            switch (random() % 3) {
+            case 0:
+                line[at] = bytes[random() % bytes.size()];
+                break;
+            case 1:
+                line.erase(at, 1);
+                break;
+            default:
+                line.insert(at, 1, bytes[random() % bytes.size()]);
+            }
+        }
+        lines.push_back(line);
+    }
+    std::size_t headers = 0;
+    std::size_t dataLines = 0;
+    std::size_t pastLimit = 0;
+    for (const std::string& line : lines) {
+        headers += IsGlyphHeader(line) ? 1 : 0;
+        const std::optional<std::int64_t> offset = DataLineOffset(line);
+        dataLines += offset ? 1 : 0;
+        pastLimit += offset && *offset > ListingTally::kLastByteOffset ? 1 : 0;
+    }
+    ASSERT_GT(headers, 100u);
+    ASSERT_GT(pastLimit, 100u);
+    ASSERT_GT(lines.size() - dataLines - headers, 1000u);
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    code.SetText(std::move(text));
+    const ListingTally tally(code);
+    EXPECT_EQ(tally.Glyphs(), headers);
+    EXPECT_EQ(tally.TableBytes(), dataLines);
+    EXPECT_EQ(tally.BytesPastLimit(), pastLimit);
 }
 
 }  // namespace
