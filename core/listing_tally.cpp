@@ -1,5 +1,7 @@
 #include "listing_tally.h"
 
+#include <cstring>
+
 namespace pemra {
 
 namespace {
@@ -145,10 +147,13 @@ ListingTally::Kind ListingTally::DataLineKind(std::string_view line)
     const char* const tail = line.data() + size - kTailBytes;
     if (tail[0] != ' ' || tail[1] != ' ' || tail[6] != ' ')
         return Kind::Other;
-    for (int bit : {2, 3, 4, 5, 7, 8, 9, 10}) {
-        if ((tail[bit] | 1) != '1')  // '0' or '1'
-            return Kind::Other;
-    }
+    // Each of the eight bit texts '0' or '1': four at a time, the lowest bit of each set.
+    std::uint32_t high = 0;
+    std::uint32_t low = 0;
+    std::memcpy(&high, tail + 2, sizeof high);
+    std::memcpy(&low, tail + 7, sizeof low);
+    if ((high | 0x01010101u) != 0x31313131u || (low | 0x01010101u) != 0x31313131u)
+        return Kind::Other;
     const char* digit = head + 5;
     const bool negative = *digit == '-';
     digit += negative ? 1 : 0;
