@@ -35,17 +35,8 @@ struct RecoveredWork {
 
 enum class Listing { Code, Offsets };
 
-// A recovery file is a journal of the changes of one editor's work:
-//
-//     PEMRA EDITOR ZNAKOV RECOVERY
-//     version 1
-//     <record>...
-//
-// and every record is "<tag> <length>\n", then <length> bytes, then "\n". The bytes of a record
-// are fields, each "<length>:<bytes>", so that any byte (a line break in a name included) is
-// kept as it was. The records come in batches, one per write; each batch ends with a "commit"
-// record holding the CRC-32 of the batch's other records. A file that ends anywhere but right
-// after a commit was cut off.
+// The records of a recovery file (the format is described in core/recovery_format.h), gathered
+// into batches: one batch per write, closed by its commit record.
 //
 // A whole copy is one batch that replaces both listings and sets every value; later batches
 // append and remove lines and set the values that changed.
