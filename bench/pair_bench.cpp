@@ -9,9 +9,9 @@
 namespace pemra::bench {
 namespace {
 
-EditorState StateWithGlyphs(int count)
+// An editor follows its own listings, so it is filled in place rather than returned.
+void FillWithGlyphs(EditorState& state, int count)
 {
-    EditorState state;
     GlyphPattern pattern;
     pattern.SetCell(3, true);
     std::int32_t offset = 0;
@@ -22,12 +22,12 @@ EditorState StateWithGlyphs(int count)
         offset = lines.nextOffset;
     }
     state.SetCurrentOffset(offset);
-    return state;
 }
 
 void BM_CheckListingPair(benchmark::State& state)
 {
-    const EditorState editor = StateWithGlyphs(static_cast<int>(state.range(0)));
+    EditorState editor;
+    FillWithGlyphs(editor, static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(CheckListingPair(editor.CodeListing(), editor.OffsetListing()));
 }
@@ -35,7 +35,8 @@ BENCHMARK(BM_CheckListingPair)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillis
 
 void BM_GenerateAndDeleteCore(benchmark::State& state)
 {
-    EditorState editor = StateWithGlyphs(static_cast<int>(state.range(0)));
+    EditorState editor;
+    FillWithGlyphs(editor, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         editor.GenerateGlyph("X");
         editor.DeleteLastGlyph();
@@ -53,7 +54,8 @@ namespace {
 // counts the listings' bytes once.
 void BM_GenerateAfterAnOutsideChange(benchmark::State& state)
 {
-    EditorState editor = StateWithGlyphs(static_cast<int>(state.range(0)));
+    EditorState editor;
+    FillWithGlyphs(editor, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         editor.CodeListing().Append("x");
         editor.CodeListing().RemoveAt(editor.CodeListing().Count() - 1);

@@ -101,8 +101,8 @@ private:
     LineList m_codeListing;
     LineList m_offsetListing;
     std::uint64_t m_savedRevision = 0;
-    ListingSize m_codeSize;
-    ListingSize m_offsetSize;
+    ListingSize m_codeSize{m_codeListing};
+    ListingSize m_offsetSize{m_offsetListing};
 };
 
 }  // namespace pemra

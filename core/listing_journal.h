@@ -39,7 +39,7 @@ private:
         std::size_t first = 0;
         std::size_t count = 0;
         // The lines the list does not hold in the edit's current direction: appended or inserted
-        // lines while taken back, a removed line, the other side of a replacement.
+        // lines while taken back, a removed line, the other side of a replacement or change.
         std::vector<Text> lines;
         bool lastLineBroken = true;
     };

@@ -27,18 +27,33 @@ std::size_t AppendedSize(const Lines& lines)
     return bytes;
 }
 
-// TextSize of one list, recounted only after changes it was not told of: the editor's own
-// appends and removals keep it up to date at the cost of the lines they move.
-class ListingSize {
+// TextSize of one list, kept up to date with every change of the list as it is told of it, at
+// the cost of the lines each change moves: appending to a long list, or taking a step back in
+// the undo history, costs what was appended or taken back, never a recount of the whole list.
+class ListingSize : private LineListObserver {
 public:
-    std::size_t Of(const LineList& list);
-    // Right after a change the editor made to the list just after asking Of(): its new size.
+    explicit ListingSize(LineList& list);
+    ~ListingSize() override;
+    ListingSize(const ListingSize&) = delete;
+    ListingSize& operator=(const ListingSize&) = delete;
+
+    // The size of the followed list (the one given, which must be it).
+    std::size_t Of(const LineList& list) const;
+    // Right after a change the editor made to the list: its new size, as the editor counted it.
     void Set(const LineList& list, std::size_t bytes);
 
 private:
-    bool m_known = false;
-    std::uint64_t m_revision = 0;
-    std::size_t m_bytes = 0;
+    void LinesAppended(std::size_t first) override;
+    void LinesInserted(std::size_t first, std::size_t count) override;
+    void LineRemoving(std::size_t index) override;
+    void LineRemoved(std::size_t) override {}
+    void LinesChanging(std::size_t first, std::size_t count) override;
+    void LinesChanged(std::size_t first, std::size_t count) override;
+    void LinesReplaced() override;
+    std::size_t FinalBreakMissing(const LineList& list) const;
+
+    LineList& m_list;
+    std::size_t m_lineBytes = 0;  // every line with a CR LF of its own
 };
 
 // True when a listing of countNow lines and bytesNow bytes stays within the limits after

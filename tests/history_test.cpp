@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QStatusBar>
 #include <QTest>
 #include <QUndoStack>
 
@@ -145,11 +146,27 @@ TEST_F(HistoryTest, UndoAndRedoNameTheStepAndDoNothingWithoutOne)
     Undo();
     EXPECT_EQ(undo->text(), QString::fromUtf8("&Späť"));
     EXPECT_EQ(redo->text(), QString::fromUtf8("&Znova: Generuj A&&B"));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromUtf8("Vzaté späť: Generuj A&B"));
     EXPECT_TRUE(redo->isEnabled());
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(ViewLines("MemoOffset"), QStringList{"OFFSET_A&B   EQU   0x00  ;0"});
     ASSERT_EQ(boxes.Seen().size(), 1u);
     EXPECT_TRUE(boxes.Seen()[0].text.endsWith(QString::fromUtf8("Generovať aj tak?")));
+}
+
+TEST_F(HistoryTest, TheKeysReachTheHistoryFromTheGridAndTheListings)
+{
+    ModalBoxes boxes;
+    Generate(LetterA(), "A");
+    for (const char* name : {"MemoKod", "MemoOffset", "CheckBox5"}) {
+        QWidget* widget = Find<QWidget>(name);
+        widget->setFocus();
+        const int index = window->History().index();
+        QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(window->History().index(), index - 1) << name;
+        QTest::keyClick(widget, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(window->History().index(), index) << name;
+    }
 }
 
 TEST_F(HistoryTest, ARefusedCommandIsNoStep)
@@ -197,7 +214,7 @@ TEST_F(HistoryTest, UndoOfALoadBringsBackTheListingsAndOffsetFromBefore)
 {
     WriteBytes(folder / "font.kod", " ;znak X   offset = 40\r\n        RETLW 0x00  ;40  0000 0000");
     WriteBytes(folder / "font.kod.off", "OFFSET_X   EQU   0x28  ;40\r\n");
-    ModalBoxes boxes;
+    // No watcher of boxes of its own: it would race the one of Load for the question.
     Generate(LetterA(), "A");
     Load("font.kod", {kDiscard});
     EXPECT_EQ(OffsetField(), "45");
@@ -215,9 +232,6 @@ TEST_F(HistoryTest, UndoOfALoadBringsBackTheListingsAndOffsetFromBefore)
     EXPECT_EQ(OffsetField(), "45");
     const auto pair = SavedPair("again.kod");
     EXPECT_EQ(pair.first, ReadBytes(folder / "font.kod")) << "the unbroken last line stays unbroken";
-    // Nothing but the question before loading over the unsaved glyph.
-    for (const SeenBox& seen : boxes.Seen())
-        EXPECT_EQ(seen.text, QString::fromUtf8("Vygenerované znaky ešte nie sú uložené do súboru."));
 }
 
 TEST_F(HistoryTest, TheUnsavedWorkQuestionFollowsUndoBackToTheSavedState)
@@ -249,6 +263,21 @@ TEST_F(HistoryTest, ListingsChangedOutsideTheHistoryEndIt)
     EXPECT_EQ(window->History().count(), 0);
     Undo();
     EXPECT_EQ(ViewLines("MemoKod").size(), 8);
+}
+
+TEST_F(HistoryTest, TheStackItselfTakesStepsBackAsTheMenuDoes)
+{
+    ModalBoxes boxes;
+    Generate(LetterA(), "A");
+    Click("Button_zmaz");
+    const int steps = window->History().count();
+    window->History().undo();
+    window->History().undo();
+    EXPECT_TRUE(ViewLines("MemoKod").isEmpty());
+    EXPECT_EQ(OffsetField(), "0");
+    window->History().redo();
+    EXPECT_EQ(ViewLines("MemoKod"), ToQStringList(kLetterACodeLines));
+    EXPECT_EQ(window->History().count(), steps) << "replaying is no change from outside";
 }
 
 TEST_F(HistoryTest, ChangesRecordedTogetherAreOneStep)

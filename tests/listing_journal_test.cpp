@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ Lines LinesOf(const LineList& list)
 {
     Lines lines;
     for (std::size_t i = 0; i < list.Count(); ++i)
-        lines.push_back(list.Get(i));
+        lines.emplace_back(list.Get(i));
     return lines;
 }
 
@@ -80,6 +81,51 @@ TEST(ListingJournalTest, UndoBringsBackTheTextAndRedoMakesTheEditsAgainByteForBy
             journal.Redo();
             EXPECT_EQ(list.GetText(), after) << c.name << " round " << round;
             EXPECT_EQ(LinesOf(list), afterLines) << c.name << " round " << round;
+        }
+    }
+}
+
+// Random edits of every kind, with random bytes: taking them back and making them again always
+// gives the texts before and after byte for byte.
+TEST(ListingJournalTest, RandomEditsComeBackByteForByte)
+{
+    std::mt19937 random(12);
+    const auto randomText = [&](int maxLength) {
+        std::string text(random() % static_cast<unsigned>(maxLength + 1), '\0');
+        for (char& c : text)
+            c = static_cast<char>(random() % 256);
+        return text;
+    };
+    for (int round = 0; round < 300; ++round) {
+        LineList list;
+        list.SetText(randomText(40));
+        const std::string before = list.GetText();
+        const bool brokenBefore = list.LastLineBroken();
+        ListingJournal journal(list);
+        const int edits = 1 + static_cast<int>(random() % 12);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = list.Empty() ? 0 : random() % (list.Count() + 1);
+            switch (random() % 7) {
+            case 0: list.Append(randomText(6)); break;
+            case 1: list.AppendAll(Lines{randomText(4), randomText(4)}); break;
+            case 2: list.RemoveAt(at); break;
+            case 3: list.Insert(at, randomText(5)); break;
+            case 4: list.SetText(randomText(30)); break;
+            case 5: list.Assign(Lines{randomText(3)}, random() % 2 == 0); break;
+            default: list.Clear(); break;
+            }
+        }
+        journal.Stop();
+        const std::string after = list.GetText();
+        const Lines afterLines = LinesOf(list);
+        ASSERT_TRUE(journal.Complete());
+        for (int pass = 0; pass < 2; ++pass) {
+            journal.Undo();
+            ASSERT_EQ(list.GetText(), before) << "round " << round;
+            ASSERT_EQ(list.LastLineBroken(), brokenBefore) << "round " << round;
+            journal.Redo();
+            ASSERT_EQ(list.GetText(), after) << "round " << round;
+            ASSERT_EQ(LinesOf(list), afterLines) << "round " << round;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "editor_harness.h"
 #include "listing_generator.h"
+#include "listing_journal.h"
 #include "listing_limits.h"
 #include "test_patterns.h"
 
@@ -20,6 +21,41 @@ TEST(ListingLimitsTest, TextSizeIsTheSizeOfTheTextForm)
         list.Append("more");
         EXPECT_EQ(TextSize(list), list.GetText().size()) << text;
     }
+}
+
+TEST(ListingLimitsTest, TheFollowedSizeStaysTheTextFormsThroughEveryChangeAndUndo)
+{
+    LineList list;
+    list.SetText("a\r\nbc");
+    ListingSize size(list);
+    const auto expectRight = [&](const char* after) {
+        EXPECT_EQ(size.Of(list), list.GetText().size()) << after;
+    };
+    expectRight("start");
+    ListingJournal journal(list);
+    list.Append("def");
+    expectRight("append to an unbroken last line");
+    list.AppendAll(std::vector<Text>{"g", ""});
+    expectRight("append of two");
+    list.Insert(1, "inserted");
+    expectRight("insert");
+    list.RemoveAt(0);
+    expectRight("removal");
+    list.SetText("x\ny\n");
+    expectRight("reading a text");
+    list.Assign({"p", "q"}, false);
+    expectRight("assigning");
+    list.ReplaceLines(0, {"longer line", ""});
+    expectRight("rewriting lines in place");
+    list.RemoveAt(1);
+    list.RemoveAt(0);
+    expectRight("removing every line");
+    journal.Undo();
+    expectRight("taking every edit back");
+    journal.Redo();
+    expectRight("making them again");
+    list.Clear();
+    expectRight("clearing");
 }
 
 class GrowthTest : public testing::Test, protected EditorHarness {

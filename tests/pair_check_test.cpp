@@ -16,19 +16,20 @@ LineList ListOf(const std::string& text)
     return list;
 }
 
-// The glyphs G0 .. G<count-1> as the editor generates them, from offset 0.
-EditorHarness Generated(int count)
-{
-    EditorHarness editor;
-    for (int glyph = 0; glyph < count; ++glyph)
-        editor.Generate(test::LetterA(), "G" + std::to_string(glyph));
-    return editor;
-}
+// The glyphs G0 .. G<count-1> as the editor generates them, from offset 0. (An editor follows
+// its own listings, so it is filled in place rather than returned.)
+struct Generated : EditorHarness {
+    explicit Generated(int count)
+    {
+        for (int glyph = 0; glyph < count; ++glyph)
+            Generate(test::LetterA(), "G" + std::to_string(glyph));
+    }
+};
 
 TEST(PairCheckTest, PairsTheEditorWritesAgree)
 {
     for (int count : {0, 1, 10}) {
-        const EditorHarness editor = Generated(count);
+        const Generated editor(count);
         EXPECT_EQ(CheckListingPair(editor.state.CodeListing(), editor.state.OffsetListing()), "") << count;
     }
     // Names with the markers' own text, hand-added comments and a hexadecimal start elsewhere.
@@ -86,8 +87,8 @@ TEST(PairCheckTest, SaysWhatDisagreesAndWhichFileLooksStale)
          "Zastaran\xFD sa zd\xE1 s\xFA" "bor offsetov"},
     };
     for (const Mismatch& mismatch : cases) {
-        const EditorHarness code = Generated(mismatch.codeGlyphs);
-        const EditorHarness offsets = Generated(mismatch.offsetGlyphs);
+        const Generated code(mismatch.codeGlyphs);
+        const Generated offsets(mismatch.offsetGlyphs);
         const Text notice =
             CheckListingPair(code.state.CodeListing(), offsets.state.OffsetListing(), mismatch.older);
         EXPECT_EQ(notice.rfind("K\xF3" "dov\xFD s\xFA" "bor a s\xFA" "bor offsetov k sebe nepatria.\n", 0), 0u)

@@ -1,11 +1,14 @@
-// Draws a glyph in the real window, generates a few glyphs and saves a picture of the window
-// as the screen shows it. Run under a display (scripts/screenshot.sh uses xvfb-run).
+// Draws a glyph in the real window, generates a few glyphs, opens the Úpravy menu and saves a
+// picture of the window as the screen shows it. Run under a display (scripts/screenshot.sh uses
+// xvfb-run).
 #include "Upemraznak.h"
 #include "message_boxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -37,6 +40,28 @@ void Draw(QWidget& window, const char* const rows[8])
                 ClickCell(window, column * 8 + row);
 }
 
+// Draws with the mouse on the large preview: one stroke down each run of dots of a column.
+void Paint(QWidget& window, const char* const rows[8])
+{
+    window.findChild<QPushButton*>("Button_vycisti")->click();
+    auto* preview = window.findChild<QWidget*>("ImageVelky");
+    for (int column = 0; column < 5; ++column) {
+        for (int row = 0; row < 8; ++row) {
+            if (rows[row][column] != '#')
+                continue;
+            int last = row;
+            while (last + 1 < 8 && rows[last + 1][column] == '#')
+                ++last;
+            const QPoint from(column * 16 + 8, row * 16 + 8);
+            const QPoint to(column * 16 + 8, last * 16 + 8);
+            QTest::mousePress(preview, Qt::LeftButton, {}, from);
+            QTest::mouseMove(preview, to);
+            QTest::mouseRelease(preview, Qt::LeftButton, {}, to);
+            row = last;
+        }
+    }
+}
+
 void Generate(QWidget& window, const QString& name)
 {
     auto* edit = window.findChild<QLineEdit*>("Edit_znak");
@@ -62,11 +87,17 @@ int main(int argc, char* argv[])
 
     Draw(window, kLetterH);
     Generate(window, "H");
-    Draw(window, kLetterA);
+    Paint(window, kLetterA);
     Generate(window, "A");
+    // The Úpravy menu, open, names the step it would take back.
+    QMenu* edit = window.menuBar()->actions().at(1)->menu();
+    window.menuBar()->setActiveAction(window.menuBar()->actions().at(1));
     QTest::qWait(300);
 
-    const QPixmap picture = window.screen()->grabWindow(window.winId());
+    // The screen's pixels where the window is, with the open menu over it.
+    const QRect area(window.mapToGlobal(QPoint(0, 0)), window.size());
+    const QPixmap picture = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    edit->close();
     if (!picture.save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;

@@ -48,7 +48,7 @@ void EditHistory::End(const QString& text)
     if (pending.listings.code->Empty() && pending.listings.offsets->Empty() && after == pending.before)
         return;
     m_stack.push(new EditStep(text, m_target, std::move(pending.listings), std::move(pending.before),
-                              std::move(after)));
+                              std::move(after), m_replaying));
 }
 
 void EditHistory::Undo()
@@ -63,16 +63,10 @@ void EditHistory::Redo()
 
 void EditHistory::Replay(void (QUndoStack::*move)())
 {
+    // Not inside a step being recorded or replayed: the stack would change under it.
     if (Recording() || m_replaying)
         return;
-    m_replaying = true;
-    try {
-        (m_stack.*move)();
-    } catch (...) {
-        m_replaying = false;
-        throw;
-    }
-    m_replaying = false;
+    (m_stack.*move)();
 }
 
 void EditHistory::MarkSaved()

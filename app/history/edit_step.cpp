@@ -5,17 +5,35 @@
 namespace pemra {
 
 EditStep::EditStep(const QString& text, StepTarget& target, Listings listings, EditorSnapshot before,
-                   EditorSnapshot after)
+                   EditorSnapshot after, bool& replaying)
     : QUndoCommand(text),
       m_target(target),
       m_listings(std::move(listings)),
       m_before(std::move(before)),
-      m_after(std::move(after))
+      m_after(std::move(after)),
+      m_replaying(replaying)
 {
 }
 
+namespace {
+
+class Replaying {
+public:
+    explicit Replaying(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~Replaying() { m_flag = m_was; }
+    Replaying(const Replaying&) = delete;
+    Replaying& operator=(const Replaying&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
+
+}  // namespace
+
 void EditStep::undo()
 {
+    const Replaying replaying(m_replaying);
     m_listings.offsets->Undo();
     m_listings.code->Undo();
     m_target.RestoreSnapshot(m_before, m_after);
@@ -28,6 +46,7 @@ void EditStep::redo()
         m_pushed = true;
         return;
     }
+    const Replaying replaying(m_replaying);
     m_listings.code->Redo();
     m_listings.offsets->Redo();
     m_target.RestoreSnapshot(m_after, m_before);

@@ -40,8 +40,9 @@ public:
         std::unique_ptr<ListingJournal> offsets;
     };
 
+    // replaying is set while the step takes its change back or makes it again.
     EditStep(const QString& text, StepTarget& target, Listings listings, EditorSnapshot before,
-             EditorSnapshot after);
+             EditorSnapshot after, bool& replaying);
 
     void undo() override;
     void redo() override;
@@ -51,6 +52,7 @@ private:
     Listings m_listings;
     EditorSnapshot m_before;
     EditorSnapshot m_after;
+    bool& m_replaying;
     bool m_pushed = false;
 };
 

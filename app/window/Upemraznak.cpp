@@ -2,6 +2,7 @@
 
 #include "check_dialog.h"
 #include "cp1250.h"
+#include "dot_painting.h"
 #include "label_rules.h"
 #include "name_check.h"
 #include "status_line.h"
@@ -21,6 +22,7 @@
 #include "window_menus.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -48,6 +50,28 @@ namespace {
 constexpr QSize kClientSize(745, 328);
 
 const char kUnencodableName[] = "Názov znaku obsahuje znak, ktorý sa nedá zapísať v kódovaní Windows-1250!!!";
+
+struct TransformCommand {
+    Command command;
+    GridTransform transform;
+};
+
+constexpr TransformCommand kTransformCommands[] = {
+    {Command::Invert, GridTransform::Invert},
+    {Command::ShiftUp, GridTransform::ShiftUp},
+    {Command::ShiftDown, GridTransform::ShiftDown},
+    {Command::ShiftLeft, GridTransform::ShiftLeft},
+    {Command::ShiftRight, GridTransform::ShiftRight},
+    {Command::MirrorLeftRight, GridTransform::MirrorLeftRight},
+    {Command::MirrorTopBottom, GridTransform::MirrorTopBottom},
+};
+
+// A command's text as a step's name: without its key's "&".
+QString StepName(const QAction* action)
+{
+    QString text = action->text();
+    return text.remove(QLatin1Char('&'));
+}
 
 std::filesystem::path ToPath(const QString& file)
 {
@@ -91,6 +115,10 @@ TFormZnak::TFormZnak(QWidget* parent)
     setObjectName("FormZnak");
     setWindowTitle("Pemra Editor Znakov");
     setWindowIcon(MakeWindowIcon());
+    // The window's font is the application's too, so that its menus and boxes speak in it and
+    // Qt loads one font less at start: a line edit first lays out its text in the
+    // application's font, before it takes the window's.
+    QApplication::setFont(SansSerif(11));
     setFont(SansSerif(11));
 
     m_area = new QWidget(this);
@@ -129,7 +157,9 @@ TFormZnak::TFormZnak(QWidget* parent)
 TFormZnak::~TFormZnak()
 {
     // The history, the views and the tool windows follow the listings of m_state, which goes
-    // before the base class would delete them: they go first.
+    // before the base class would delete them: they go first. A stroke in progress ends while
+    // its history is still there.
+    m_painter->EndStroke();
     delete m_history;
     delete m_nameField;
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
@@ -161,6 +191,7 @@ void TFormZnak::CreateControls()
 
     ImageVelky = Place(new PreviewImage(QSize(80, 128), m_area), "ImageVelky", 24, 192, 80, 128);
     ImageMaly = Place(new PreviewImage(QSize(20, 32), m_area), "ImageMaly", 160, 248, 20, 32);
+    m_painter = new DotPainter(ImageVelky, [this](int dot) { return m_state.Pattern().Cell(dot); });
 
     MemoKod = Place(new ListingView(m_state.CodeListing(), ListingView::Wrap::Lines, m_area), "MemoKod", 232, 8, 249, 313);
     MemoOffset =
@@ -218,6 +249,17 @@ void TFormZnak::ConnectHandlers()
     connect(&history, &QUndoStack::redoTextChanged, redo,
             [redo, redoVerb](const QString& step) { redo->setText(StepCommandText(redoVerb, step)); });
     connect(m_menus->Action(Command::ClearGrid), &QAction::triggered, Button_vycisti, &QPushButton::click);
+    for (const TransformCommand& entry : kTransformCommands) {
+        QAction* action = m_menus->Action(entry.command);
+        connect(action, &QAction::triggered, this,
+                [this, action, transform = entry.transform] { ApplyTransform(transform, StepName(action)); });
+    }
+
+    // A stroke is one step from pressing the button to releasing it.
+    connect(m_painter, &DotPainter::StrokeStarted, this, [this] { m_history->Begin(); });
+    connect(m_painter, &DotPainter::DotsPainted, this, &TFormZnak::PaintDots);
+    connect(m_painter, &DotPainter::StrokeEnded, this, [this] { m_history->End(QString::fromUtf8("Kreslenie")); });
+    connect(m_painter, &DotPainter::MenuRequested, this, &TFormZnak::ShowPreviewMenu);
     connect(m_menus->Action(Command::Font), &QAction::triggered, this, &TFormZnak::ShowFontDialog);
 
     // After Edit_offsetChange, which stores the offset the status line counts from.
@@ -559,6 +601,8 @@ bool TFormZnak::GenerateAll(const std::vector<NamedGlyph>& glyphs)
 
 void TFormZnak::RecordStep(const QString& text, const std::function<void()>& change)
 {
+    // A stroke in progress is a step of its own, ended before any other begins.
+    m_painter->EndStroke();
     m_history->Begin();
     try {
         change();
@@ -576,18 +620,55 @@ QUndoStack& TFormZnak::History()
 
 void TFormZnak::Undo()
 {
+    m_painter->EndStroke();
+    const QString step = History().undoText();
+    const int index = History().index();
     RunHandler([this] {
         m_history->Undo();
         m_nameField->Update();
     });
+    if (History().index() != index)
+        statusBar()->showMessage(QString::fromUtf8("Vzaté späť: ") + step, 5000);
 }
 
 void TFormZnak::Redo()
 {
+    m_painter->EndStroke();
+    const QString step = History().redoText();
+    const int index = History().index();
     RunHandler([this] {
         m_history->Redo();
         m_nameField->Update();
     });
+    if (History().index() != index)
+        statusBar()->showMessage(QString::fromUtf8("Znova urobené: ") + step, 5000);
+}
+
+void TFormZnak::PaintDots(const QList<int>& dots, bool on)
+{
+    GlyphPattern pattern = m_state.Pattern();
+    for (int dot : dots)
+        pattern.SetCell(dot, on);
+    ShowPattern(pattern);
+}
+
+void TFormZnak::ApplyTransform(GridTransform transform, const QString& text)
+{
+    RunHandler([&] { RecordStep(text, [&] { ShowPattern(Transformed(m_state.Pattern(), transform)); }); });
+}
+
+void TFormZnak::ShowPreviewMenu(QPoint globalPosition)
+{
+    // Made on first use, from the same commands as the menu bar's.
+    if (!m_previewMenu) {
+        m_previewMenu = new QMenu(this);
+        m_previewMenu->setObjectName("PreviewMenu");
+        for (const TransformCommand& entry : kTransformCommands)
+            m_previewMenu->addAction(m_menus->Action(entry.command));
+        m_previewMenu->addSeparator();
+        m_previewMenu->addAction(m_menus->Action(Command::ClearGrid));
+    }
+    m_previewMenu->popup(globalPosition);
 }
 
 void TFormZnak::MarkSaved()

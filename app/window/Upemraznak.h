@@ -2,6 +2,7 @@
 
 #include "edit_step.h"
 #include "editor_state.h"
+#include "glyph_transforms.h"
 #include "message_boxes.h"
 #include "glyph_blocks.h"
 
@@ -16,12 +17,14 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QUndoStack;
 
 namespace pemra {
 
 class AssemblerCheckDialog;
+class DotPainter;
 class EditHistory;
 class ListingFileDialogs;
 class FontDialog;
@@ -108,6 +111,9 @@ private:
     void Button_zo_suboruClick();
     void OpenRecentPair(const QString& codeFile);
     void ShowAbout();
+    void PaintDots(const QList<int>& dots, bool on);
+    void ApplyTransform(GridTransform transform, const QString& text);
+    void ShowPreviewMenu(QPoint globalPosition);
     void ShowFontDialog();
     void RunAssemblerCheck();
     // The check is there only while gpasm is on PATH; else the action says where it comes from.
@@ -163,6 +169,8 @@ private:
     StatusLine* m_statusLine = nullptr;
     AssemblerCheckDialog* m_checkDialog = nullptr;
     EditHistory* m_history = nullptr;
+    DotPainter* m_painter = nullptr;
+    QMenu* m_previewMenu = nullptr;
     KeyboardRoad* m_keyboard = nullptr;
     bool m_shown = false;
     std::unique_ptr<ListingFileDialogs> m_fileDialogs;

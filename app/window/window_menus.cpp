@@ -40,10 +40,19 @@ const CommandEntry kCommands[] = {
     {Command::Save, MenuId::File, "&Ulož…", {QKeySequence::Save}},
     {Command::Recent, MenuId::File, "Naposledy &otvorené", {}, false, nullptr, true},
     {Command::Font, MenuId::File, "&Písmo…", {}, true, "Ctrl+Shift+F"},
-    {Command::Quit, MenuId::File, "&Koniec", {QKeySequence::Quit}, true},
+    // Not every desktop binds the standard quit key; Ctrl+Q is the one the editor promises.
+    {Command::Quit, MenuId::File, "&Koniec", {QKeySequence::Quit}, true, "Ctrl+Q"},
     // The texts of Späť and Znova name the step they take back or make again.
     {Command::Undo, MenuId::Edit, "&Späť", {}, false, "Ctrl+Z"},
     {Command::Redo, MenuId::Edit, "&Znova", {}, false, "Ctrl+Shift+Z; Ctrl+Y"},
+    // The grid transforms, also on the large preview's context menu.
+    {Command::Invert, MenuId::Edit, "&Invertuj body", {}, true, "Ctrl+I"},
+    {Command::ShiftUp, MenuId::Edit, "Posuň &hore", {}, false, "Alt+Up"},
+    {Command::ShiftDown, MenuId::Edit, "Posuň &dole", {}, false, "Alt+Down"},
+    {Command::ShiftLeft, MenuId::Edit, "Posuň vľav&o", {}, false, "Alt+Left"},
+    {Command::ShiftRight, MenuId::Edit, "Posuň v&pravo", {}, false, "Alt+Right"},
+    {Command::MirrorLeftRight, MenuId::Edit, "Prevráť zľava dop&rava", {}, false, "Ctrl+M"},
+    {Command::MirrorTopBottom, MenuId::Edit, "Prevráť zhor&a nadol", {}, false, "Ctrl+Shift+M"},
     {Command::ClearGrid, MenuId::Edit, "&Vyčisti pole", {}, true},
     {Command::ReplaceGlyph, MenuId::Edit, "&Nahraď znak", {}, true, "Ctrl+R"},
     {Command::Overview, MenuId::View, "&Prehľad znakov", {}, false, "F2"},
@@ -76,8 +85,13 @@ WindowMenus::WindowMenus(QMainWindow* window)
         QList<QKeySequence> keys;
         for (QKeySequence::StandardKey key : entry.standardKeys)
             keys += QKeySequence::keyBindings(key);
-        if (entry.keys)
-            keys += QKeySequence::listFromString(QString::fromLatin1(entry.keys), QKeySequence::PortableText);
+        if (entry.keys) {
+            for (const QKeySequence& key :
+                 QKeySequence::listFromString(QString::fromLatin1(entry.keys), QKeySequence::PortableText)) {
+                if (!keys.contains(key))
+                    keys += key;
+            }
+        }
         action->setShortcuts(keys);
         if (entry.opensSubmenu)
             action->setMenu(new QMenu(menu));
