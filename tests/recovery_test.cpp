@@ -294,14 +294,16 @@ TEST(RecoveryFileTest, TheNameFieldIsTakenExactlyWhenQtKeepsItsBytes)
         state.nameFieldUtf8 = bytes;
         file += WholeRecoveryBatch(state);
         const bool qtKeepsIt = QString::fromUtf8(name).toUtf8() == name;
-        if (!name.startsWith("\xEF\xBB\xBF"))
+        if (!name.startsWith("\xEF\xBB\xBF")) {
             EXPECT_EQ(IsUtf8(bytes), qtKeepsIt) << name.toHex().constData();
+        }
         const RecoveryFileContent content =
             ReadRecoveryFile(QByteArray(file.data(), static_cast<qsizetype>(file.size())));
         EXPECT_EQ(content.status, qtKeepsIt ? RecoveryFileContent::Status::Whole : RecoveryFileContent::Status::Damaged)
             << name.toHex().constData();
-        if (qtKeepsIt)
+        if (qtKeepsIt) {
             EXPECT_EQ(content.work.nameField, QString::fromUtf8(name));
+        }
     }
 }
 
