@@ -212,17 +212,6 @@ bool Apply(const Record& record, RecoveredState& state)
 
 }  // namespace
 
-bool RecoveredState::operator==(const RecoveredState& other) const
-{
-    for (int cell = 0; cell < GlyphPattern::kCells; ++cell)
-        if (pattern.Cell(cell) != other.pattern.Cell(cell))
-            return false;
-    return codeLines == other.codeLines && codeLastLineBroken == other.codeLastLineBroken &&
-           offsetLines == other.offsetLines && offsetLastLineBroken == other.offsetLastLineBroken &&
-           currentOffset == other.currentOffset && lastGlyphName == other.lastGlyphName &&
-           nameFieldUtf8 == other.nameFieldUtf8;
-}
-
 bool IsUtf8(std::string_view bytes)
 {
     std::size_t i = 0;

@@ -42,18 +42,24 @@ inline constexpr std::string_view kDrawing = "drawing";
 inline constexpr std::string_view kCommit = "commit";
 }  // namespace recovery_tags
 
-// The work a recovery file holds; the name field as the UTF-8 bytes the file keeps.
-struct RecoveredState {
+// The work a recovery file holds, but for the text of the name field.
+struct RecoveredListings {
     std::vector<Text> codeLines;
     bool codeLastLineBroken = true;
     std::vector<Text> offsetLines;
     bool offsetLastLineBroken = true;
     std::int32_t currentOffset = 0;
     Text lastGlyphName;
-    std::string nameFieldUtf8;
     GlyphPattern pattern;
 
-    bool operator==(const RecoveredState& other) const;
+    bool operator==(const RecoveredListings&) const = default;
+};
+
+// The work a recovery file holds; the name field as the UTF-8 bytes the file keeps.
+struct RecoveredState : RecoveredListings {
+    std::string nameFieldUtf8;
+
+    bool operator==(const RecoveredState&) const = default;
 };
 
 enum class RecoveryFileStatus {

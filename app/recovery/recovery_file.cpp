@@ -71,17 +71,6 @@ Text RecoveredWork::LastGlyph() const
     return Text(line.substr(prefix.size(), end - prefix.size()));
 }
 
-bool RecoveredWork::operator==(const RecoveredWork& other) const
-{
-    for (int cell = 0; cell < GlyphPattern::kCells; ++cell)
-        if (pattern.Cell(cell) != other.pattern.Cell(cell))
-            return false;
-    return codeLines == other.codeLines && codeLastLineBroken == other.codeLastLineBroken &&
-           offsetLines == other.offsetLines && offsetLastLineBroken == other.offsetLastLineBroken &&
-           currentOffset == other.currentOffset && lastGlyphName == other.lastGlyphName &&
-           nameField == other.nameField;
-}
-
 void RecoveryBatch::BeginRecord(std::string_view tag, std::size_t length)
 {
     // Grown by halves at least, so that a batch of many small records is not copied at each.
@@ -215,17 +204,10 @@ RecoveryFileContent ReadRecoveryFile(const QByteArray& file)
     case RecoveryFileStatus::Newer: content.status = RecoveryFileContent::Status::Newer; break;
     case RecoveryFileStatus::Damaged: content.status = RecoveryFileContent::Status::Damaged; break;
     }
-    RecoveredState& state = parsed.state;
+    const QByteArray utf8(parsed.state.nameFieldUtf8.data(), static_cast<qsizetype>(parsed.state.nameFieldUtf8.size()));
     RecoveredWork& work = content.work;
-    work.codeLines = std::move(state.codeLines);
-    work.codeLastLineBroken = state.codeLastLineBroken;
-    work.offsetLines = std::move(state.offsetLines);
-    work.offsetLastLineBroken = state.offsetLastLineBroken;
-    work.currentOffset = state.currentOffset;
-    work.lastGlyphName = std::move(state.lastGlyphName);
-    const QByteArray utf8(state.nameFieldUtf8.data(), static_cast<qsizetype>(state.nameFieldUtf8.size()));
+    static_cast<RecoveredListings&>(work) = std::move(parsed.state);
     work.nameField = QString::fromUtf8(utf8);
-    work.pattern = state.pattern;
     // The reader takes only well-formed UTF-8; a name Qt would not give back byte for byte is
     // damage all the same.
     if (work.nameField.toUtf8() != utf8)

@@ -2,6 +2,7 @@
 
 #include "glyph_pattern.h"
 #include "line_list.h"
+#include "recovery_format.h"
 #include "text.h"
 
 #include <QByteArray>
@@ -14,15 +15,8 @@
 namespace pemra {
 
 // Everything an editor killed at this moment would lose.
-struct RecoveredWork {
-    std::vector<Text> codeLines;
-    bool codeLastLineBroken = true;
-    std::vector<Text> offsetLines;
-    bool offsetLastLineBroken = true;
-    std::int32_t currentOffset = 0;
-    Text lastGlyphName;
+struct RecoveredWork : RecoveredListings {
     QString nameField;
-    GlyphPattern pattern;
 
     // Nothing in it that a user could miss.
     bool Empty() const;
@@ -30,7 +24,7 @@ struct RecoveredWork {
     std::size_t GlyphCount() const { return offsetLines.size(); }
     Text LastGlyph() const;
 
-    bool operator==(const RecoveredWork& other) const;
+    bool operator==(const RecoveredWork&) const = default;
 };
 
 enum class Listing { Code, Offsets };
