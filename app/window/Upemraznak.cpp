@@ -759,6 +759,8 @@ void TFormZnak::RestoreWork(const RecoveredWork& work)
         Edit_znak->setText(work.nameField);
         ShowPattern(work.pattern);
         m_state.SetLastGlyphName(work.lastGlyphName);
+        // The field was read before the last name came back.
+        m_nameField->Update();
     });
     // Restoring is no step: there is nothing before it to go back to.
     History().clear();
