@@ -321,6 +321,9 @@ void TFormZnak::showEvent(QShowEvent* event)
         // focus, so the frame is visible before any key was pressed.
         CheckBoxes[0]->setFocus(Qt::TabFocusReason);
         setAttribute(Qt::WA_KeyboardFocusChange);
+        // The window asks for the keyboard itself: without a window manager nothing else gives
+        // it, and the menu keys would wait for the first click.
+        activateWindow();
     }
 }
 
