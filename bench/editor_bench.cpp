@@ -21,9 +21,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 #include <sstream>
 
 extern char** environ;
@@ -96,7 +101,7 @@ void BM_GenerateAndDelete(benchmark::State& state)
     if (window->State().CodeListing().Count() != static_cast<std::size_t>(7 * state.range(0)))
         state.SkipWithError("the listing did not come back to its size");
 }
-BENCHMARK(BM_GenerateAndDelete)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GenerateAndDelete)->Arg(10)->Arg(30)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // One write of the recovery copy after a Generuj and a Zmaž: what the timer does at most twice
 // a second while the user works.
@@ -230,7 +235,25 @@ void BM_Load(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() *
                             static_cast<std::int64_t>(fs::file_size(file) + fs::file_size(OffsetFilePath(file))));
 }
-BENCHMARK(BM_Load)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Floor: the same two files read once each, and their line ends found with memchr.
+void BM_ReadAndSplitFloor(benchmark::State& state)
+{
+    const fs::path file = PairFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        for (const fs::path& path : {file, OffsetFilePath(file)}) {
+            const Text bytes = ReadAll(path);
+            std::size_t lines = 0;
+            for (const char* at = bytes.data(), *end = bytes.data() + bytes.size();
+                 (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at))));
+                 ++at)
+                ++lines;
+            benchmark::DoNotOptimize(lines);
+        }
+    }
+}
+BENCHMARK(BM_ReadAndSplitFloor)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Floor: the same bytes read with nothing else.
 void BM_ReadFloor(benchmark::State& state)
@@ -241,7 +264,7 @@ void BM_ReadFloor(benchmark::State& state)
         benchmark::DoNotOptimize(ReadAll(OffsetFilePath(file)));
     }
 }
-BENCHMARK(BM_ReadFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFloor)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Floor: Qt's own time to show the same text in two plain views.
 void BM_ShowFloor(benchmark::State& state)
@@ -255,6 +278,15 @@ void BM_ShowFloor(benchmark::State& state)
     auto* offsetView = new QPlainTextEdit(&window);
     codeView->setGeometry(232, 8, 249, 313);
     offsetView->setGeometry(488, 7, 257, 313);
+    // The scroll bars as the editor's views keep them: a bar that appears only once the text
+    // is long makes Qt lay out every line to find out.
+    for (QPlainTextEdit* view : {codeView, offsetView}) {
+        view->setReadOnly(true);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+    codeView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    offsetView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    offsetView->setLineWrapMode(QPlainTextEdit::NoWrap);
     window.show();
     QApplication::processEvents();
     for (auto _ : state) {
@@ -263,7 +295,7 @@ void BM_ShowFloor(benchmark::State& state)
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_ShowFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowFloor)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_Save(benchmark::State& state)
 {
@@ -293,6 +325,139 @@ void BM_WriteFloor(benchmark::State& state)
 BENCHMARK(BM_WriteFloor)->ArgsProduct({{10000, 100000}, {0, 1}})->ArgNames({"", "fsync"})->Unit(benchmark::kMillisecond);
 
 // Start-up of a program, from its launch to its window's first paint, with its resident memory.
+struct Started {
+    double seconds = 0;  // from the launch to the window's first paint
+    long rssKb = 0;      // then
+    long afterKb = 0;    // after the program's extra step, if it has one
+};
+
+// Launches a probe program and reads what it reports; nothing when it did not report.
+std::optional<Started> Start(const std::vector<std::string>& arguments)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const long long launched = MonotonicNanoseconds();
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    if (spawned != 0) {
+        ::close(pipeFds[0]);
+        return std::nullopt;
+    }
+    std::string output;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    Started started;
+    long long shown = 0;
+    std::istringstream fields(output);
+    for (std::string field; fields >> field;) {
+        const std::size_t eq = field.find('=');
+        const std::string key = field.substr(0, eq);
+        const long long value = std::atoll(field.c_str() + eq + 1);
+        if (key == "shown_ns")
+            shown = value;
+        else if (key == "rss_kb")
+            started.rssKb = static_cast<long>(value);
+        else if (key == "after_kb")
+            started.afterKb = static_cast<long>(value);
+    }
+    if (shown == 0)
+        return std::nullopt;
+    started.seconds = static_cast<double>(shown - launched) / 1e9;
+    return started;
+}
+
+template <typename T>
+T Median(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The editor and the window with one label, launched in turns so that both meet the same
+// machine: medians of nine launches each. Meant for a real X server started with -noreset
+// (scripts/run-startup-benchmark.sh).
+void BM_StartupBesideOneLabel(benchmark::State& state)
+{
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        state.SkipWithError("needs a real X server: scripts/run-startup-benchmark.sh");
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<double> editorSeconds, labelSeconds;
+        std::vector<long> editorKb, labelKb;
+        for (int round = 0; round < 9; ++round) {
+            const auto editor = Start({STARTUP_PROBE});
+            const auto label = Start({MINIMAL_WINDOW, "text"});
+            if (!editor || !label) {
+                state.SkipWithError("a program did not report its window");
+                return;
+            }
+            editorSeconds.push_back(editor->seconds);
+            labelSeconds.push_back(label->seconds);
+            editorKb.push_back(editor->rssKb);
+            labelKb.push_back(label->rssKb);
+        }
+        state.SetIterationTime(Median(editorSeconds));
+        state.counters["editor_ms"] = Median(editorSeconds) * 1e3;
+        state.counters["label_ms"] = Median(labelSeconds) * 1e3;
+        state.counters["time_ratio"] = Median(editorSeconds) / Median(labelSeconds);
+        state.counters["editor_rss_kb"] = static_cast<double>(Median(editorKb));
+        state.counters["label_rss_kb"] = static_cast<double>(Median(labelKb));
+        state.counters["rss_ratio"] = static_cast<double>(Median(editorKb)) / static_cast<double>(Median(labelKb));
+    }
+}
+BENCHMARK(BM_StartupBesideOneLabel)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The editor's memory above its empty window once it holds n glyphs, loaded from a pair or
+// generated one by one, beside the bytes of the listings.
+void MemoryWith(benchmark::State& state, bool generate)
+{
+    const int count = static_cast<int>(state.range(0));
+    const fs::path file = PairFile(count);
+    const auto bytes = static_cast<double>(fs::file_size(file) + fs::file_size(OffsetFilePath(file)));
+    std::vector<long> above;
+    for (auto _ : state) {
+        const auto started = generate ? Start({STARTUP_PROBE, "generate", std::to_string(count)})
+                                      : Start({STARTUP_PROBE, "load", file.string()});
+        if (!started) {
+            state.SkipWithError("the editor did not report its window");
+            return;
+        }
+        above.push_back(started->afterKb - started->rssKb);
+        state.SetIterationTime(started->seconds);
+    }
+    state.counters["above_empty_kb"] = static_cast<double>(Median(above));
+    state.counters["listing_kb"] = bytes / 1024;
+    state.counters["ratio_to_listing"] = static_cast<double>(Median(above)) * 1024 / bytes;
+}
+
+void BM_MemoryLoaded(benchmark::State& state)
+{
+    MemoryWith(state, false);
+}
+BENCHMARK(BM_MemoryLoaded)->Arg(10)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_MemoryGenerated(benchmark::State& state)
+{
+    MemoryWith(state, true);
+}
+BENCHMARK(BM_MemoryGenerated)->Arg(10000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
 void RunStartup(benchmark::State& state, const char* program, const char* glyphs)
 {
     long rss = 0;

@@ -1,26 +1,44 @@
-// The editor as it starts for a user, reporting when its window was first shown.
-// With a number argument it then fills the listings with that many glyphs and reports memory.
+// The editor as it starts for a user, reporting when its window was first shown and its
+// memory then. After that, with "generate N" (or just N) it generates N glyphs one by one,
+// with "load FILE" it loads that pair, and reports its memory again.
 #include "Upemraznak.h"
+#include "listing_files.h"
 #include "listing_generator.h"
 #include "message_boxes.h"
 #include "shown_probe.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     pemra::InitialiseApplication();
     pemra::TFormZnak window;
-    const int glyphs = argc > 1 ? std::atoi(argv[1]) : 0;
-    pemra::bench::ShownProbe probe(&window, glyphs <= 0 ? std::function<void()>() : [&window, glyphs] {
-        pemra::EditorState& state = window.State();
-        for (int glyph = 0; glyph < glyphs; ++glyph) {
-            state.SetCurrentOffset(0);  // stays below the limit, so no warning opens
-            state.GenerateGlyph("G" + std::to_string(glyph));
-        }
-        QApplication::processEvents();
-    });
+    std::function<void()> extra;
+    const bool load = argc > 2 && std::strcmp(argv[1], "load") == 0;
+    const char* count = argc > 2 && std::strcmp(argv[1], "generate") == 0 ? argv[2] : argc > 1 ? argv[1] : "0";
+    const int glyphs = load ? 0 : std::atoi(count);
+    if (load) {
+        const std::string file = argv[2];
+        extra = [&window, file] {
+            pemra::LoadListings(window.State(), file);
+            QApplication::processEvents();
+        };
+    } else if (glyphs > 0) {
+        extra = [&window, glyphs] {
+            pemra::EditorState& state = window.State();
+            for (int glyph = 0; glyph < glyphs; ++glyph) {
+                state.SetCurrentOffset(0);  // stays below the limit, so no warning opens
+                state.GenerateGlyph("G" + std::to_string(glyph));
+                if (glyph % 100 == 99)
+                    QApplication::processEvents();  // shown along the way, as a user would see them
+            }
+            QApplication::processEvents();
+        };
+    }
+    pemra::bench::ShownProbe probe(&window, extra);
     window.show();
     return application.exec();
 }

@@ -38,6 +38,11 @@ public:
 // lone LF, and a break at the very end adds no empty line. A list read from a text whose last
 // line had no break keeps that ending: its text form again leaves the last line unbroken, also
 // after more lines were appended (they are joined to it with CR LF).
+//
+// The lines lie back to back in one buffer, each followed by the break it was read with (CR LF
+// for appended lines), with one number per line for where it ends: a listing of hundreds of
+// thousands of lines costs little more than its text, and a text read from a file becomes the
+// buffer as it is.
 class LineList {
 public:
     void Clear();
@@ -53,16 +58,28 @@ public:
     void Insert(std::size_t index, Text line);
     // Replaces every line, with the ending of the last line given as it is.
     void Assign(std::vector<Text> lines, bool lastLineBroken);
-    std::size_t Count() const { return m_lines.size(); }
-    const Text& Get(std::size_t index) const { return m_lines.at(index); }
-    bool Empty() const { return m_lines.empty(); }
+    std::size_t Count() const { return m_ends.size(); }
+    // The line's bytes without a copy, valid until the list next changes; throws
+    // std::out_of_range for an index past the end. (A view, not a copy: a copy would make
+    // views into it dangle the moment it is read.)
+    std::string_view Get(std::size_t index) const { return Line(index); }
+    std::string_view Line(std::size_t index) const;
+    bool Empty() const { return m_ends.empty(); }
+    // The bytes of all lines, breaks excluded.
+    std::size_t TextBytes() const { return m_bytes.size() - m_breakBytes; }
 
     void SetText(std::string_view text);
+    void SetText(const char* text) { SetText(std::string_view(text)); }
+    // As SetText, keeping the given bytes as the list's buffer instead of copying them.
+    void SetText(Text&& text);
     Text GetText() const;
     bool LastLineBroken() const { return m_lastLineBroken; }
     // True for a line that was read from a text where a lone CR or a lone LF ended it, not the
     // CR LF the editor writes. The text form ends it with CR LF all the same.
-    bool HasForeignBreak(std::size_t index) const;
+    bool HasForeignBreak(std::size_t index) const
+    {
+        return index < m_ends.size() && BreakLength(m_ends[index]) == 1;
+    }
 
     // Advances with every change, so that "changed since" is one comparison.
     std::uint64_t Revision() const { return m_revision; }
@@ -72,15 +89,26 @@ public:
     void RemoveObserver(LineListObserver* observer) { std::erase(m_observers, observer); }
 
 private:
+    // Each entry: the offset where the line's bytes end, shifted left by 2, with the length of
+    // the break that follows it (0, 1 or 2 bytes) in the low bits.
+    static std::size_t End(std::size_t entry) { return entry >> 2; }
+    static std::size_t BreakLength(std::size_t entry) { return entry & 3; }
+    std::size_t Start(std::size_t index) const
+    {
+        return index == 0 ? 0 : End(m_ends[index - 1]) + BreakLength(m_ends[index - 1]);
+    }
+    void PushLine(std::string_view line);
+    void Split();
+
     template <typename Notify>
     void Changing(Notify&& notify);
     template <typename Notify>
     void Changed(Notify&& notify);
 
-    std::vector<Text> m_lines;
+    Text m_bytes;
+    std::vector<std::size_t> m_ends;
+    std::size_t m_breakBytes = 0;
     bool m_lastLineBroken = true;
-    // The lines read with a lone CR or LF, in order; empty for any text the editor wrote.
-    std::vector<std::size_t> m_foreignBreaks;
     std::uint64_t m_revision = 0;
     std::vector<LineListObserver*> m_observers;
 };
@@ -103,10 +131,10 @@ void LineList::Changed(Notify&& notify)
 template <typename Lines>
 void LineList::AppendAll(Lines&& lines)
 {
-    const std::size_t first = m_lines.size();
+    const std::size_t first = Count();
     for (auto& line : lines)
-        m_lines.push_back(std::move(line));
-    if (m_lines.size() > first)
+        PushLine(line);
+    if (Count() > first)
         Changed([first](LineListObserver& observer) { observer.LinesAppended(first); });
 }
 
@@ -115,5 +143,13 @@ std::vector<Text> SplitLines(std::string_view text);
 
 // The number of lines SplitLines would give, without making them.
 std::size_t CountLines(std::string_view text);
+
+// The lines SplitLines would give, and how many of them end in a break of one byte (a lone
+// CR or LF), which CR LF replaces when the list is written back: one pass over the text.
+struct LineCounts {
+    std::size_t lines = 0;
+    std::size_t shortBreaks = 0;
+};
+LineCounts CountLinesAndBreaks(std::string_view text);
 
 }  // namespace pemra

@@ -34,7 +34,7 @@ void ListingJournal::LinesInserted(std::size_t first, std::size_t count)
 
 void ListingJournal::LineRemoving(std::size_t index)
 {
-    m_edits.push_back({Kind::Removed, index, 1, {m_list.Get(index)}});
+    m_edits.push_back({Kind::Removed, index, 1, {Text(m_list.Get(index))}});
 }
 
 void ListingJournal::LineRemoved(std::size_t)
@@ -46,7 +46,7 @@ void ListingJournal::LinesReplacing()
     std::vector<Text> lines;
     lines.reserve(m_list.Count());
     for (std::size_t i = 0; i < m_list.Count(); ++i)
-        lines.push_back(m_list.Get(i));
+        lines.emplace_back(m_list.Get(i));
     m_edits.push_back({Kind::Replaced, 0, 0, std::move(lines), m_list.LastLineBroken()});
     m_replacing = true;
 }
@@ -65,7 +65,7 @@ void ListingJournal::LinesChanging(std::size_t first, std::size_t count)
     std::vector<Text> lines;
     lines.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        lines.push_back(m_list.Get(first + i));
+        lines.emplace_back(m_list.Get(first + i));
     m_edits.push_back({Kind::Changed, first, count, std::move(lines)});
 }
 
@@ -78,7 +78,7 @@ void ListingJournal::SwapLines(Edit& edit)
     std::vector<Text> current;
     current.reserve(edit.count);
     for (std::size_t i = 0; i < edit.count; ++i)
-        current.push_back(m_list.Get(edit.first + i));
+        current.emplace_back(m_list.Get(edit.first + i));
     m_list.ReplaceLines(edit.first, std::move(edit.lines));
     edit.lines = std::move(current);
 }
@@ -88,7 +88,7 @@ std::vector<Text> ListingJournal::TakeLines(std::size_t first, std::size_t count
     std::vector<Text> lines;
     lines.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        lines.push_back(m_list.Get(first + i));
+        lines.emplace_back(m_list.Get(first + i));
     // From the back, so that lines at the end go as single removals the views follow cheaply.
     for (std::size_t i = count; i > 0; --i)
         m_list.RemoveAt(first + i - 1);
@@ -100,7 +100,7 @@ void ListingJournal::SwapContents(Edit& edit)
     std::vector<Text> current;
     current.reserve(m_list.Count());
     for (std::size_t i = 0; i < m_list.Count(); ++i)
-        current.push_back(m_list.Get(i));
+        current.emplace_back(m_list.Get(i));
     const bool currentBroken = m_list.LastLineBroken();
     m_list.Assign(std::move(edit.lines), edit.lastLineBroken);
     edit.lines = std::move(current);

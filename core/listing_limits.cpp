@@ -4,9 +4,8 @@ namespace pemra {
 
 std::size_t TextSize(const LineList& list)
 {
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < list.Count(); ++i)
-        bytes += list.Get(i).size() + 2;
+    // The line list keeps the count of its bytes: no walk over the lines.
+    std::size_t bytes = list.TextBytes() + 2 * list.Count();
     if (!list.Empty() && !list.LastLineBroken())
         bytes -= 2;
     return bytes;

@@ -230,7 +230,7 @@ std::optional<NameIndex::Use> NameIndex::Find(std::string_view name) const
     if (found == m_lines.end())
         return std::nullopt;
     for (auto line = found->second.rbegin(); line != found->second.rend(); ++line) {
-        const Text& text = m_listing.Get(*line);
+        const std::string_view text = m_listing.Get(*line);
         if (OffsetLineName(text) == name)
             return Use{*line, *OffsetLineOffset(text)};
     }

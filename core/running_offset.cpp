@@ -9,10 +9,10 @@ Text OffsetNumberText(const LineList& offsetListing)
 {
     if (offsetListing.Empty())
         return {};
-    const Text& last = offsetListing.Get(offsetListing.Count() - 1);
+    const std::string_view last = offsetListing.Get(offsetListing.Count() - 1);
     // The last ";", since a glyph name before it may hold one too.
     const std::size_t semicolon = last.rfind(';');
-    return semicolon == Text::npos ? Text() : last.substr(semicolon + 1);
+    return semicolon == std::string_view::npos ? Text() : Text(last.substr(semicolon + 1));
 }
 
 void RestoreRunningOffset(EditorState& state)

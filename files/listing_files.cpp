@@ -59,19 +59,6 @@ private:
     int m_fd;
 };
 
-// A break other than CR LF becomes CR LF when the listing is saved: a byte more.
-std::size_t SavedSize(std::string_view text)
-{
-    std::size_t size = text.size();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
-            ++size;
-        else if (text[i] == '\r')
-            ++i;
-    }
-    return size;
-}
-
 struct ListingFile {
     Text content;
     struct timespec modified {};
@@ -97,6 +84,8 @@ ListingFile ReadListingFile(const fs::path& path, const fs::path& reported)
     ListingFile file;
     file.modified = info.st_mtim;
     Text& content = file.content;
+    // Room for the look past the end below, so that it does not copy the whole file.
+    content.reserve(static_cast<std::size_t>(info.st_size) + 4096);
     content.resize(static_cast<std::size_t>(info.st_size));
     std::size_t filled = 0;
     for (;;) {
@@ -117,9 +106,11 @@ ListingFile ReadListingFile(const fs::path& path, const fs::path& reported)
         filled += static_cast<std::size_t>(got);
     }
     content.resize(filled);
-    if (SavedSize(content) > kMaxListingFileSize)
+    // A break other than CR LF becomes CR LF when the listing is saved: a byte more.
+    const LineCounts counts = CountLinesAndBreaks(content);
+    if (content.size() + counts.shortBreaks > kMaxListingFileSize)
         ThrowOpen(reported, EFBIG);
-    if (CountLines(content) > kMaxListingLines)
+    if (counts.lines > kMaxListingLines)
         throw FileError(FileError::Kind::Open, reported, "Too many lines");
     return file;
 }
@@ -202,10 +193,11 @@ PairReport LoadListings(EditorState& state, const fs::path& codeFile)
     PairReport report;
     PairSources sources{pair.code, pair.offsets};
     AddNotice(report, RecoverPair(pair, &sources));
-    const ListingFile code = ReadListingFile(sources.code, pair.reportedCode);
-    const ListingFile offsets = ReadListingFile(sources.offsets, pair.offsets);
-    state.CodeListing().SetText(code.content);
-    state.OffsetListing().SetText(offsets.content);
+    ListingFile code = ReadListingFile(sources.code, pair.reportedCode);
+    ListingFile offsets = ReadListingFile(sources.offsets, pair.offsets);
+    // The bytes read become the listings' buffers as they are.
+    state.CodeListing().SetText(std::move(code.content));
+    state.OffsetListing().SetText(std::move(offsets.content));
     report.older = Older(code.modified, offsets.modified);
     return report;
 }

@@ -4,13 +4,20 @@ import json
 import sys
 
 
-def main(path, x_path=None):
-    with open(path) as f:
-        results = json.load(f)
+def main(*paths):
+    # The medians of repeated runs; a benchmark run once (the start-up on X) stands as it is.
     median = {}
-    for b in results["benchmarks"]:
-        if b.get("aggregate_name") == "median":
-            median[b["run_name"]] = b
+    for path in paths:
+        with open(path) as f:
+            results = json.load(f)
+        for b in results["benchmarks"]:
+            if b.get("error_occurred"):
+                continue
+            # A file named earlier wins: a benchmark measured again on its own comes first.
+            if b["run_name"] in median:
+                continue
+            if b.get("aggregate_name") == "median" or "aggregate_name" not in b:
+                median[b["run_name"]] = b
 
     def ms(name):
         b = median[name]
@@ -29,9 +36,20 @@ def main(path, x_path=None):
 
     gd = "BM_GenerateAndDelete/"
     for n in ("10000", "100000"):
-        row(f"Generate + Delete, views included, {n} glyphs vs 10 (ms)", ms(gd + n), ms(gd + "10"), 1.5)
+        row(f"Generate + Delete, views included, {n} glyphs vs 10 (ms)", ms(gd + n), ms(gd + "10"), 1.2)
+    for n in ("10000", "100000"):
+        row(f"Generate + Delete, views included, {n} glyphs vs 30, both views full (ms)", ms(gd + n),
+            ms(gd + "30"), 1.2)
     row("\"Vyčisti pole\" with 40 cells on (40 redraws) vs 40 single clicks (ms)", ms("BM_ClearFullGrid"),
         40 * ms("BM_RedrawPreviews"), 1.5)
+    for n in ("10", "10000", "100000"):
+        goal = 2 if n == "100000" else "—"
+        value, floor = ms(f"BM_Load/{n}"), ms(f"BM_ReadAndSplitFloor/{n}")
+        if goal == "—":
+            rows.append(f"| Load of {n} glyphs vs reading both files and finding their line ends (ms) | "
+                        f"{value:.3f} | {floor:.3f} | {value / floor:.2f} | — |")
+        else:
+            row(f"Load of {n} glyphs vs reading both files and finding their line ends (ms)", value, floor, goal)
     if "BM_DragAcross40Dots" in median:
         row("A stroke across all 40 dots vs 40 single clicks on the boxes (ms)", ms("BM_DragAcross40Dots"),
             ms("BM_Click40Boxes"), 1.2)
@@ -42,11 +60,19 @@ def main(path, x_path=None):
         row("A click, its undo and redo with 10 000 steps of history vs none (ms)",
             ms("BM_StepWithHistoryOf/10000"), ms("BM_StepWithHistoryOf/0"), 1.2)
     for n in ("10000", "100000"):
-        floor = ms(f"BM_ReadFloor/{n}") + ms(f"BM_ShowFloor/{n}")
-        row(f"Load of {n} glyphs vs read + Qt's plain views (ms)", ms(f"BM_Load/{n}"), floor, 2)
+        row(f"Load of {n} glyphs vs Qt's plain views of the same text, read included (ms)", ms(f"BM_Load/{n}"),
+            ms(f"BM_ReadFloor/{n}") + ms(f"BM_ShowFloor/{n}"), 1)
     for n in ("10000", "100000"):
         row(f"Save of {n} glyphs vs plain write (ms)", ms(f"BM_Save/{n}"), ms(f"BM_WriteFloor/{n}/fsync:0"), 2)
         row(f"Save of {n} glyphs vs write + fsync (ms)", ms(f"BM_Save/{n}"), ms(f"BM_WriteFloor/{n}/fsync:1"), 2)
+    for n in ("10000", "100000"):
+        m = f"BM_MemoryLoaded/{n}/iterations:5/manual_time"
+        row(f"Memory above an empty editor after loading {n} glyphs vs the listings' bytes (MB)",
+            counter(m, "above_empty_kb") / 1024, counter(m, "listing_kb") / 1024, 2)
+    generated = "BM_MemoryGenerated/10000/iterations:3/manual_time"
+    loaded = "BM_MemoryLoaded/10000/iterations:5/manual_time"
+    row("Memory above an empty editor after generating 10000 glyphs one by one vs loading them (MB)",
+        counter(generated, "above_empty_kb") / 1024, counter(loaded, "above_empty_kb") / 1024, 1.1)
     row("\"Generuj všetky\" of 95 glyphs vs 95 clicks on \"Generuj\" (ms)", ms("BM_GenerateAll95"),
         ms("BM_Generate95Clicks"), 1.5)
     row("Opening the 5x8 font with 95 previews shown vs the 100 ms goal (ms)", ms("BM_OpenFontAndShow95Previews"),
@@ -54,16 +80,15 @@ def main(path, x_path=None):
     editor = "BM_StartupEditor/iterations:15/manual_time"
     bare = "BM_StartupMinimalWindow/iterations:15/manual_time"
     text = "BM_StartupMinimalWindowWithText/iterations:15/manual_time"
-    filled = "BM_StartupMinimalWindowWith10000Glyphs/iterations:5/manual_time"
-    row("Start-up to window shown vs minimal window (ms)", ms(editor), ms(bare), 1.3)
-    row("Start-up to window shown vs minimal window with a label (ms)", ms(editor), ms(text), 1.3)
-    row("Resident memory after start-up vs minimal window (MB)", counter(editor, "rss_kb") / 1024,
-        counter(bare, "rss_kb") / 1024, 1.3)
-    row("Resident memory after start-up vs minimal window with a label (MB)", counter(editor, "rss_kb") / 1024,
-        counter(text, "rss_kb") / 1024, 1.3)
-    row("Resident memory with 10 000 glyphs vs minimal window with the same text (MB)",
-        counter(editor, "rss_after_10000_glyphs_kb") / 1024,
-        counter(filled, "rss_after_10000_glyphs_kb") / 1024, 1.3)
+    row("Start-up (offscreen) to window shown vs minimal window with a label (ms)", ms(editor), ms(text), 1.1)
+    row("Resident memory after start-up (offscreen) vs minimal window with a label (MB)",
+        counter(editor, "rss_kb") / 1024, counter(text, "rss_kb") / 1024, 1.1)
+    startup = "BM_StartupBesideOneLabel/iterations:1/manual_time"
+    if startup in median:
+        row("Start-up on X, launch to window shown, vs the one-label window (ms, medians of 9 in turns)",
+            counter(startup, "editor_ms"), counter(startup, "label_ms"), 1.1)
+        row("Resident memory at start-up on X vs the one-label window (MB)",
+            counter(startup, "editor_rss_kb") / 1024, counter(startup, "label_rss_kb") / 1024, 1.1)
 
     print("| Measure | Editor | Floor | Ratio | Goal |")
     print("|---|---:|---:|---:|---|")
@@ -76,8 +101,8 @@ def main(path, x_path=None):
     for kind, what in enumerate(names):
         print(f"| {what} | {ms(f'BM_LoadBadFile/random50MB_line10MB_nul10MB_fifo:{kind}'):.3f} |")
     print()
-    if x_path:
-        with open(x_path) as f:
+    for path in paths:
+        with open(path) as f:
             for b in json.load(f)["benchmarks"]:
                 if b["name"].startswith("BM_StartupAlternating"):
                     verdict = "met" if b["ratio"] <= 1.3 else "missed"
@@ -90,4 +115,4 @@ def main(path, x_path=None):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:3])
+    main(*sys.argv[1:])

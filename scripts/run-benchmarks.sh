@@ -14,4 +14,8 @@ QT_QPA_PLATFORM=offscreen build/bench/bench/editor_bench \
 xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb build/bench/bench/editor_bench \
     --benchmark_filter=BM_StartupAlternating \
     --benchmark_out=build/bench/startup-x.json --benchmark_out_format=json > /dev/null
-python3 scripts/benchmark_table.py build/bench/results.json build/bench/startup-x.json
+# The start-up beside the one-label window (scripts/run-startup-benchmark.sh) joins the table
+# when it was run.
+startup=()
+[ -f build/bench/startup.json ] && startup=(build/bench/startup.json)
+python3 scripts/benchmark_table.py build/bench/results.json build/bench/startup-x.json "${startup[@]}"

@@ -324,17 +324,17 @@ TEST_F(AssemblerWindowTest, ACheckPointsAtTheGlyphWithTheBadName)
     EXPECT_TRUE(messages->item(0)->text().contains(QString::fromUtf8("znak č. 2 „x-y“"))) << messages->item(0)->text().toStdString();
     QTest::mouseClick(messages->viewport(), Qt::LeftButton, Qt::NoModifier,
                       messages->visualItemRect(messages->item(0)).center());
-    const QTextCursor selected = Find<QPlainTextEdit>("MemoKod")->textCursor();
     const QStringList lines = ViewLines("MemoKod");
-    EXPECT_EQ(selected.selectedText(), lines.mid(7, 7).join(QChar(0x2029)));
+    EXPECT_EQ(Find<ListingView>("MemoKod")->SelectedText(), lines.mid(7, 7).join(QChar::LineFeed));
 
     // After a change of the listings the old result selects nothing and says so.
     Click("Button_zmaz");
-    Find<QPlainTextEdit>("MemoKod")->moveCursor(QTextCursor::Start);
+    QTest::keyClick(Find<ListingView>("MemoKod"), Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_FALSE(Find<ListingView>("MemoKod")->HasSelection());
     messages->setCurrentRow(-1);
     QTest::mouseClick(messages->viewport(), Qt::LeftButton, Qt::NoModifier,
                       messages->visualItemRect(messages->item(0)).center());
-    EXPECT_FALSE(Find<QPlainTextEdit>("MemoKod")->textCursor().hasSelection());
+    EXPECT_FALSE(Find<ListingView>("MemoKod")->HasSelection());
     EXPECT_TRUE(window->statusBar()->currentMessage().contains(QString::fromUtf8("zmenil")));
 }
 

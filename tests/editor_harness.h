@@ -47,7 +47,7 @@ struct EditorHarness {
     {
         Texts lines;
         for (std::size_t i = 0; i < list.Count(); ++i)
-            lines.push_back(list.Get(i));
+            lines.emplace_back(list.Get(i));
         return lines;
     }
 

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QStatusBar>
-#include <QPlainTextEdit>
 #include <QTextBlock>
 
 #include <cstring>
@@ -247,10 +246,9 @@ TEST_F(FileCommandsTest, AFileOfOneHugeLineLoadsAndSavesBackWhole)
 
     // The NUL bytes hold no ";", so the number text is empty.
     EXPECT_EQ(boxes.Texts(), QStringList{"'' is not a valid integer value."});
-    const auto* code = Find<QPlainTextEdit>("MemoKod");
-    EXPECT_EQ(code->document()->blockCount(), 1);
-    EXPECT_EQ(code->document()->firstBlock().text(), QString(1000, 'x') + QChar(0x2026));
-    EXPECT_TRUE(Find<QPlainTextEdit>("MemoOffset")->toPlainText().startsWith(QString::fromUtf8("␀␀␀")));
+    EXPECT_EQ(ViewLines("MemoKod"), QStringList{QString(1000, 'x') + QChar(0x2026)});
+    ASSERT_EQ(ViewLines("MemoOffset").size(), 1);
+    EXPECT_EQ(ViewLines("MemoOffset").constFirst(), QString(1000, QChar(0x2400)) + QChar(0x2026));
     EXPECT_EQ(OffsetField(), "0");
 
     AnswerFileDialog(boxes, InFolder("copy.kod"));

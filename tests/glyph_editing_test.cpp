@@ -76,10 +76,8 @@ protected:
     // Where a line of a view shows, scrolled into sight.
     QPoint LinePoint(ListingView* view, std::size_t line) const
     {
-        const QTextCursor cursor(view->document()->findBlockByNumber(static_cast<int>(line)));
-        view->setTextCursor(cursor);
-        view->ensureCursorVisible();
-        return view->cursorRect(cursor).center() + QPoint(4, 0);
+        view->SetCursor(ListingView::Position{line, 0});
+        return view->CursorRect().center() + QPoint(4, 0);
     }
 
     void DoubleClickLine(const char* viewName, std::size_t line)
@@ -109,8 +107,8 @@ protected:
     // The lines the code view has selected.
     QStringList SelectedCodeLines() const
     {
-        const QString text = View("MemoKod")->textCursor().selectedText();
-        return text.isEmpty() ? QStringList() : text.split(QChar::ParagraphSeparator);
+        const QString text = View("MemoKod")->SelectedText();
+        return text.isEmpty() ? QStringList() : text.split(QChar::LineFeed);
     }
 
     OverviewWindow* OpenOverview()

@@ -15,7 +15,7 @@ Lines LinesOf(const LineList& list)
 {
     Lines lines;
     for (std::size_t i = 0; i < list.Count(); ++i)
-        lines.push_back(list.Get(i));
+        lines.emplace_back(list.Get(i));
     return lines;
 }
 
@@ -104,6 +104,65 @@ TEST(LineListTest, EveryByteButTheBreaksSurvivesReadingAndWriting)
     EXPECT_EQ(list.GetText(), text);
 }
 
+TEST(LineListTest, LinesAreReplacedInPlaceKeepingTheirBreaks)
+{
+    LineList list;
+    list.SetText("a\nbb\r\nccc\rdddd");
+    list.ReplaceLines(1, {"B", "long line"});
+    EXPECT_EQ(LinesOf(list), (Lines{"a", "B", "long line", "dddd"}));
+    list.ReplaceLines(3, {"end"});
+    list.Append("more");
+    EXPECT_EQ(list.GetText(), "a\r\nB\r\nlong line\r\nend\r\nmore");
+    EXPECT_THROW(list.ReplaceLines(4, {"x", "y"}), std::out_of_range);
+    EXPECT_THROW(list.ReplaceLines(6, {}), std::out_of_range);
+    EXPECT_EQ(LinesOf(list), (Lines{"a", "B", "long line", "end", "more"}));
+}
+
+TEST(LineListTest, CountsLinesAndTheBreaksThatGrowWhenWritten)
+{
+    struct Case {
+        const char* text;
+        std::size_t lines;
+        std::size_t shortBreaks;
+    };
+    const Case cases[] = {
+        {"", 0, 0},
+        {"a", 1, 0},
+        {"a\r\nb\r\n", 2, 0},
+        {"a\nb\rc", 3, 2},
+        {"\r\r\n\n\r", 4, 3},
+        {"0123456789abcdef\r\n0123456789abcdef\n0123456789abcdef0123456789abcdef\r", 3, 2},
+    };
+    for (const Case& c : cases) {
+        const LineCounts counts = CountLinesAndBreaks(c.text);
+        EXPECT_EQ(counts.lines, c.lines) << c.text;
+        EXPECT_EQ(counts.lines, CountLines(c.text)) << c.text;
+        EXPECT_EQ(counts.shortBreaks, c.shortBreaks) << c.text;
+    }
+}
+
+TEST(LineListTest, LinesAreReadWithoutCopiesAndPastTheEndIsAnError)
+{
+    LineList list;
+    Text text = "first\r\n\r\nthird";
+    list.SetText(std::move(text));
+    EXPECT_EQ(list.Line(0), "first");
+    EXPECT_EQ(list.Line(1), "");
+    EXPECT_EQ(list.Line(2), "third");
+    EXPECT_EQ(list.TextBytes(), 10u);
+    EXPECT_THROW(list.Line(3), std::out_of_range);
+    EXPECT_THROW(list.Get(3), std::out_of_range);
+    // A line that holds a break byte (only an append can make one) stays one line.
+    list.Append("x\ry\n");
+    EXPECT_EQ(list.Count(), 4u);
+    EXPECT_EQ(list.Line(3), "x\ry\n");
+    list.RemoveAt(0);
+    EXPECT_EQ(LinesOf(list), (Lines{"", "third", "x\ry\n"}));
+    list.RemoveAt(2);
+    list.Append("after");
+    EXPECT_EQ(list.GetText(), "\r\nthird\r\nafter");
+}
+
 struct RecordingObserver : LineListObserver {
     void LinesAppended(std::size_t first) override { events.push_back("append from " + std::to_string(first)); }
     void LineRemoved(std::size_t index) override { events.push_back("remove " + std::to_string(index)); }
@@ -187,18 +246,19 @@ TEST(LineListTest, EveryObserverHearsOfEveryChangeAndTheRevisionFollows)
     change([&] { list.SetText("b\r\nc"); });
     change([&] { list.RemoveAt(1); });
     change([&] { list.RemoveAt(5); });
+    change([&] { list.ReplaceLines(0, {"B"}); });
     list.RemoveObserver(&second);
     change([&] { list.Clear(); });
-    EXPECT_EQ(first.events, (Lines{"append from 0", "append from 1", "replace", "remove 1", "replace"}));
-    EXPECT_EQ(second.events, (Lines{"append from 0", "append from 1", "replace", "remove 1"}));
+    EXPECT_EQ(first.events, (Lines{"append from 0", "append from 1", "replace", "remove 1", "replace", "replace"}));
+    EXPECT_EQ(second.events, (Lines{"append from 0", "append from 1", "replace", "remove 1", "replace"}));
     // Only a real change advances the revision.
-    EXPECT_EQ(revisions, (std::vector<std::uint64_t>{0, 1, 2, 2, 3, 4, 4, 5}));
+    EXPECT_EQ(revisions, (std::vector<std::uint64_t>{0, 1, 2, 2, 3, 4, 4, 5, 6}));
 }
 
 // Also hears what a change is about to take away, while the list still holds it.
 struct ForewarnedObserver : RecordingObserver {
     explicit ForewarnedObserver(const LineList& list) : list(list) {}
-    void LineRemoving(std::size_t index) override { events.push_back("removing " + list.Get(index)); }
+    void LineRemoving(std::size_t index) override { events.push_back("removing " + Text(list.Get(index))); }
     void LinesReplacing() override { events.push_back("replacing " + std::to_string(list.Count())); }
     void LinesInserted(std::size_t first, std::size_t count) override
     {

@@ -16,7 +16,7 @@ Lines LinesOf(const LineList& list)
 {
     Lines lines;
     for (std::size_t i = 0; i < list.Count(); ++i)
-        lines.push_back(list.Get(i));
+        lines.emplace_back(list.Get(i));
     return lines;
 }
 

@@ -45,10 +45,8 @@ int main(int argc, char* argv[])
     // A double-click on a line of the glyph "E" picks it up.
     auto* memo = window.findChild<pemra::ListingView*>("MemoKod");
     const std::size_t line = window.CodeGlyphs().Part(4).firstLine + 2;
-    QTextCursor cursor(memo->document()->findBlockByNumber(static_cast<int>(line)));
-    memo->setTextCursor(cursor);
-    memo->ensureCursorVisible();
-    QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, memo->cursorRect(cursor).center());
+    memo->SetCursor(pemra::ListingView::Position{line, 0});
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, memo->CursorRect().center() + QPoint(4, 0));
 
     pemra::OverviewWindow* overview = window.Overview();
     overview->resize(520, 470);

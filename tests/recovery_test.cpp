@@ -16,9 +16,9 @@ RecoveredWork WorkOf(const EditorState& state, const QString& name)
 {
     RecoveredWork work;
     for (std::size_t i = 0; i < state.CodeListing().Count(); ++i)
-        work.codeLines.push_back(state.CodeListing().Get(i));
+        work.codeLines.emplace_back(state.CodeListing().Get(i));
     for (std::size_t i = 0; i < state.OffsetListing().Count(); ++i)
-        work.offsetLines.push_back(state.OffsetListing().Get(i));
+        work.offsetLines.emplace_back(state.OffsetListing().Get(i));
     work.codeLastLineBroken = state.CodeListing().LastLineBroken();
     work.offsetLastLineBroken = state.OffsetListing().LastLineBroken();
     work.currentOffset = state.CurrentOffset();

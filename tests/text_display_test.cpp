@@ -49,48 +49,5 @@ TEST(Cp1250Test, ControlCharactersAreShownAsPictures)
     EXPECT_EQ(DecodeCp1250ForDisplay("\x1B"), QString::fromUtf8("␛"));
 }
 
-TEST(ListingViewTest, FollowsEveryChangeOfItsListing)
-{
-    LineList listing;
-    ListingView view(listing, ListingView::Wrap::None, nullptr);
-    listing.Append("");
-    listing.Append("x");
-    EXPECT_EQ(view.toPlainText(), "\nx");
-    listing.Append("y\xE8");
-    listing.RemoveAt(1);
-    EXPECT_EQ(view.toPlainText(), QString::fromUtf8("\nyč"));
-    listing.RemoveAt(1);
-    EXPECT_EQ(view.toPlainText(), "");
-    EXPECT_EQ(view.document()->blockCount(), 1);
-    listing.RemoveAt(0);
-    EXPECT_EQ(view.toPlainText(), "");
-    listing.SetText("one\r\ntwo\rthree");
-    EXPECT_EQ(view.toPlainText(), "one\ntwo\nthree");
-    listing.RemoveAt(0);
-    EXPECT_EQ(view.toPlainText(), "two\nthree");
-    listing.Append("four");
-    EXPECT_EQ(view.document()->blockCount(), 3);
-    listing.AppendAll(std::vector<Text>{"", "six", ""});
-    EXPECT_EQ(view.toPlainText(), "two\nthree\nfour\n\nsix\n");
-    EXPECT_EQ(view.document()->blockCount(), 6);
-    listing.Clear();
-    EXPECT_EQ(view.toPlainText(), "");
-}
-
-TEST(ListingViewTest, AHugeLineIsShownCutShortButKeptWhole)
-{
-    LineList listing;
-    ListingView view(listing, ListingView::Wrap::Lines, nullptr);
-    const Text huge(10 * 1024 * 1024, 'x');
-    listing.SetText("short\r\n" + huge + "\r\nafter");
-    const QStringList shown = view.toPlainText().split(QChar::LineFeed);
-    ASSERT_EQ(shown.size(), 3);
-    EXPECT_EQ(shown[1], QString(1000, 'x') + QChar(0x2026));
-    EXPECT_EQ(shown[2], "after");
-    EXPECT_EQ(listing.Get(1), huge);
-    listing.Append(huge);
-    EXPECT_EQ(view.document()->lastBlock().text().size(), 1001);
-}
-
 }  // namespace
 }  // namespace pemra

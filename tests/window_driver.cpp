@@ -92,8 +92,12 @@ void WindowTest::TypeInto(const char* editName, const QString& text)
 
 QStringList WindowTest::ViewLines(const char* viewName) const
 {
-    const QString text = Find<QPlainTextEdit>(viewName)->toPlainText();
-    return text.isEmpty() ? QStringList() : text.split(QChar::LineFeed);
+    // The lines as the view shows them, through the view's own display of each line.
+    const ListingView* view = Find<ListingView>(viewName);
+    QStringList lines;
+    for (std::size_t i = 0; view && i < view->Listing().Count(); ++i)
+        lines << view->ShownLine(i);
+    return lines;
 }
 
 QString WindowTest::OffsetField() const

@@ -3,12 +3,12 @@
 #include "Upemraznak.h"
 #include "glyph_pattern.h"
 #include "glyph_previews.h"
+#include "listing_view.h"
 #include "temp_folder.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
 

@@ -55,8 +55,8 @@ TEST_F(WindowTest, ControlsStandWhereTheDesignPutsThem)
             text = button->text();
         else if (auto* edit = qobject_cast<const QLineEdit*>(widget))
             text = edit->text();
-        else if (auto* view = qobject_cast<const QPlainTextEdit*>(widget))
-            text = view->toPlainText();
+        else if (auto* view = qobject_cast<const ListingView*>(widget))
+            text = view->Listing().Empty() ? QString() : view->ShownLine(0);
         EXPECT_EQ(text, control.text) << control.name;
     }
     for (int cell = 0; cell < 40; ++cell) {
@@ -93,17 +93,25 @@ TEST_F(WindowTest, FontsAndViewSettings)
     EXPECT_EQ(window->font().pixelSize(), 11);
     EXPECT_EQ(Find<QLabel>("Label1")->font().pixelSize(), 11);
     EXPECT_EQ(Find<QLabel>("Label2")->font().pixelSize(), 13);
-    auto* code = Find<QPlainTextEdit>("MemoKod");
-    auto* offsets = Find<QPlainTextEdit>("MemoOffset");
-    for (QPlainTextEdit* view : {code, offsets}) {
+    auto* code = Find<ListingView>("MemoKod");
+    auto* offsets = Find<ListingView>("MemoOffset");
+    TypeInto("Edit_znak", "A");
+    Click("Button_generuj");
+    for (ListingView* view : {code, offsets}) {
         EXPECT_EQ(view->font().pixelSize(), 13);
-        EXPECT_TRUE(view->isReadOnly());
-        EXPECT_TRUE(view->textInteractionFlags() & Qt::TextSelectableByMouse);
         EXPECT_EQ(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        // Read-only: typing, deleting and pasting change nothing.
+        const Text before = view->Listing().GetText();
+        view->setFocus();
+        QTest::keyClicks(view, "xyz");
+        QTest::keyClick(view, Qt::Key_Backspace);
+        QTest::keyClick(view, Qt::Key_Delete);
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(view->Listing().GetText(), before);
     }
-    EXPECT_EQ(code->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(code->WrapMode(), ListingView::Wrap::Lines);
     EXPECT_EQ(code->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(offsets->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(offsets->WrapMode(), ListingView::Wrap::None);
     EXPECT_EQ(offsets->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_GE(Find<QLineEdit>("Edit_znak")->maxLength(), 1 << 30);
 }

@@ -22,6 +22,7 @@
 #include "window_menus.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -114,6 +115,10 @@ TFormZnak::TFormZnak(QWidget* parent)
     setObjectName("FormZnak");
     setWindowTitle("Pemra Editor Znakov");
     setWindowIcon(MakeWindowIcon());
+    // The window's font is the application's too, so that its menus and boxes speak in it and
+    // Qt loads one font less at start: a line edit first lays out its text in the
+    // application's font, before it takes the window's.
+    QApplication::setFont(SansSerif(11));
     setFont(SansSerif(11));
 
     m_area = new QWidget(this);

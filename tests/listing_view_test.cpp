@@ -1,0 +1,430 @@
+// The listing views, driven by keys and the mouse, and compared with Qt's plain text view.
+#include "cp1250.h"
+#include "line_list.h"
+#include "listing_view.h"
+#include "window_driver.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace pemra {
+namespace {
+
+QFont ViewFont()
+{
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(13);
+    return font;
+}
+
+// Qt's plain text view set up as the design describes the listing views.
+std::unique_ptr<QPlainTextEdit> DesignedView(ListingView::Wrap wrap, const QString& text)
+{
+    auto view = std::make_unique<QPlainTextEdit>();
+    view->setReadOnly(true);
+    view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    view->setLineWrapMode(wrap == ListingView::Wrap::Lines ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->setHorizontalScrollBarPolicy(wrap == ListingView::Wrap::Lines ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    view->setFont(ViewFont());
+    view->setPlainText(text);
+    return view;
+}
+
+QImage Picture(QWidget& widget)
+{
+    widget.resize(widget.width(), widget.height());
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The number of pixels that differ, and where the first one is.
+std::pair<int, QPoint> Difference(const QImage& a, const QImage& b)
+{
+    int differing = 0;
+    QPoint first(-1, -1);
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                if (differing++ == 0)
+                    first = QPoint(x, y);
+            }
+    return {differing, first};
+}
+
+struct LookCase {
+    const char* title;
+    ListingView::Wrap wrap;
+    const char* text;  // Windows-1250 bytes, lines broken by CR LF
+};
+
+void PrintTo(const LookCase& c, std::ostream* os)
+{
+    *os << c.title;
+}
+
+class ListingViewLookTest : public testing::TestWithParam<LookCase> {};
+
+TEST_P(ListingViewLookTest, LooksLikeQtsPlainTextViewOfTheSameText)
+{
+    const LookCase& c = GetParam();
+    LineList listing;
+    listing.SetText(c.text);
+    ListingView view(listing, c.wrap, nullptr);
+    view.setFont(ViewFont());
+    view.setGeometry(0, 0, c.wrap == ListingView::Wrap::Lines ? 249 : 257, 313);
+    QStringList lines;
+    for (std::size_t i = 0; i < listing.Count(); ++i)
+        lines << view.ShownLine(i);
+    auto designed = DesignedView(c.wrap, lines.join(QChar::LineFeed));
+    designed->setGeometry(view.geometry());
+    view.show();
+    designed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(designed.get()));
+    const QImage ours = Picture(view);
+    const QImage theirs = Picture(*designed);
+    ASSERT_EQ(ours.size(), theirs.size());
+    const auto [differing, first] = Difference(ours, theirs);
+    if (differing > 0 || qEnvironmentVariableIsSet("PEMRA_SAVE_LOOKS")) {
+        ours.save(QString("/tmp/look-%1-ours.png").arg(c.title));
+        theirs.save(QString("/tmp/look-%1-qt.png").arg(c.title));
+    }
+    EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listings, ListingViewLookTest,
+    testing::Values(
+        LookCase{"code", ListingView::Wrap::Lines,
+                 " ;znak A   offset = 0\r\n        RETLW 0x7E  ;0  0111 1110\r\n        RETLW 0x11  ;1  0001 0001\r\n"
+                 "        RETLW 0x11  ;2  0001 0001\r\n        RETLW 0x11  ;3  0001 0001\r\n"
+                 "        RETLW 0x7E  ;4  0111 1110\r\n \r\n"},
+        LookCase{"offsets", ListingView::Wrap::None, "OFFSET_A   EQU   0x00  ;0\r\nOFFSET_\xE8\x9E   EQU   0x05  ;5\r\n"},
+        LookCase{"wrapped", ListingView::Wrap::Lines,
+                 " ;znak Dlh\xFD" "N\xE1zovZnakuKtor\xFDSaNezm" "est\xED   offset = 0\r\nkr\xE1tky\r\n"
+                 "slov\xE1 a slov\xE1 a slov\xE1 a slov\xE1 a slov\xE1 a slov\xE1 a slov\xE1 a slov\xE1 a koniec\r\n"},
+        LookCase{"controls", ListingView::Wrap::None, "a\tb\x01" "c\x7F\r\n\r\nend"}),
+    [](const testing::TestParamInfo<LookCase>& info) { return std::string(info.param.title); });
+
+
+const char kCode[] =
+    " ;znak A   offset = 0\r\n        RETLW 0x7E  ;0  0111 1110\r\n        RETLW 0x11  ;1  0001 0001\r\n"
+    "        RETLW 0x11  ;2  0001 0001\r\n        RETLW 0x11  ;3  0001 0001\r\n"
+    "        RETLW 0x7E  ;4  0111 1110\r\n \r\n ;znak \xE8\r\n";
+
+// A listing view beside Qt's plain text view of the same text, shown at the designed size.
+class ListingViewTest : public testing::Test {
+public:
+    void Show(const Text& text, ListingView::Wrap wrap = ListingView::Wrap::Lines)
+    {
+        listing.SetText(text);
+        view = std::make_unique<ListingView>(listing, wrap, nullptr);
+        view->setFont(ViewFont());
+        view->setGeometry(100, 100, 249, 313);
+        QStringList lines;
+        for (std::size_t i = 0; i < listing.Count(); ++i)
+            lines << view->ShownLine(i);
+        designed = DesignedView(wrap, lines.join(QChar::LineFeed));
+        designed->setGeometry(view->geometry());
+        view->show();
+        designed->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(designed.get()));
+        view->activateWindow();
+        QApplication::setActiveWindow(view.get());
+        view->setFocus();
+    }
+
+    // Where Qt's own view draws the cursor before that character: the point to click at.
+    QPoint PointOf(int line, int column) const
+    {
+        QTextCursor cursor(designed->document()->findBlockByNumber(line));
+        cursor.setPosition(cursor.position() + column);
+        return designed->cursorRect(cursor).center();
+    }
+
+    void Press(int line, int column, Qt::KeyboardModifiers modifiers = {})
+    {
+        lastPress = PointOf(line, column);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, modifiers, lastPress);
+    }
+    void Release() { QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, lastPress); }
+    void DragTo(int line, int column)
+    {
+        QTest::mouseMove(view->viewport(), PointOf(line, column));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, PointOf(line, column));
+    }
+    void Keys(const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>& keys)
+    {
+        for (const auto& [key, modifiers] : keys)
+            QTest::keyClick(view.get(), key, modifiers);
+    }
+    QString Copied()
+    {
+        QApplication::clipboard()->clear();
+        QTest::keyClick(view.get(), Qt::Key_C, Qt::ControlModifier);
+        return QApplication::clipboard()->text();
+    }
+
+    LineList listing;
+    QPoint lastPress;
+    std::unique_ptr<ListingView> view;
+    std::unique_ptr<QPlainTextEdit> designed;
+};
+
+TEST_F(ListingViewTest, SelectionsByMouseAndKeysCopyTheListingsLines)
+{
+    struct Case {
+        const char* title;
+        std::function<void(ListingViewTest&)> select;
+        QString copied;
+    };
+    const std::vector<Case> cases{
+        {"inside one line, by the mouse", [](ListingViewTest& t) { t.Press(1, 8); t.DragTo(1, 13); }, "RETLW"},
+        {"backwards inside one line", [](ListingViewTest& t) { t.Press(1, 18); t.DragTo(1, 14); }, "0x7E"},
+        {"across lines, by the mouse", [](ListingViewTest& t) { t.Press(0, 7); t.DragTo(2, 13); },
+         "A   offset = 0\n        RETLW 0x7E  ;0  0111 1110\n        RETLW"},
+        {"Shift+End", [](ListingViewTest& t) {
+             t.Press(1, 20);
+             t.Release();
+             t.Keys({{Qt::Key_End, Qt::ShiftModifier}});
+         }, ";0  0111 1110"},
+        {"Shift+Down twice", [](ListingViewTest& t) {
+             t.Press(0, 0);
+             t.Release();
+             t.Keys({{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Down, Qt::ShiftModifier}});
+         }, " ;znak A   offset = 0\n        RETLW 0x7E  ;0  0111 1110\n"},
+        {"Shift+Right and Shift+Left", [](ListingViewTest& t) {
+             t.Press(7, 2);
+             t.Release();
+             t.Keys({{Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier},
+                     {Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier},
+                     {Qt::Key_Left, Qt::ShiftModifier}});
+         }, "zna"},
+        {"a click, then Shift+click", [](ListingViewTest& t) {
+             t.Press(6, 0);
+             t.Release();
+             t.Press(7, 7, Qt::ShiftModifier);
+             t.Release();
+         }, QString::fromUtf8(" \n ;znak ")},
+        {"Shift+Ctrl+End from inside a line", [](ListingViewTest& t) {
+             t.Press(5, 29);
+             t.Release();
+             t.Keys({{Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier}});
+         }, QString::fromUtf8("1110\n \n ;znak č")},
+        {"Ctrl+A", [](ListingViewTest& t) { t.Keys({{Qt::Key_A, Qt::ControlModifier}}); },
+         QString::fromUtf8(" ;znak A   offset = 0\n        RETLW 0x7E  ;0  0111 1110\n        RETLW 0x11  ;1  0001 0001\n"
+                           "        RETLW 0x11  ;2  0001 0001\n        RETLW 0x11  ;3  0001 0001\n"
+                           "        RETLW 0x7E  ;4  0111 1110\n \n ;znak č")},
+        {"a click without dragging", [](ListingViewTest& t) { t.Press(3, 4); t.Release(); }, ""},
+    };
+    for (const Case& c : cases) {
+        Show(kCode);
+        c.select(*this);
+        EXPECT_EQ(view->SelectedText(), c.copied) << c.title;
+        EXPECT_EQ(Copied(), c.copied) << c.title;
+    }
+}
+
+TEST_F(ListingViewTest, ASelectionLooksAsInQtsView)
+{
+    Show(kCode);
+    view->clearFocus();
+    const QImage unselected = Picture(*view);
+    view->setFocus();
+    Press(1, 9);
+    DragTo(4, 13);
+    QTextCursor cursor(designed->document());
+    cursor.setPosition(designed->document()->findBlockByNumber(1).position() + 9);
+    cursor.setPosition(designed->document()->findBlockByNumber(4).position() + 13, QTextCursor::KeepAnchor);
+    designed->setTextCursor(cursor);
+    view->clearFocus();
+    designed->clearFocus();
+    const QImage selected = Picture(*view);
+    EXPECT_GT(Difference(selected, unselected).first, 500) << "the selection is drawn";
+    const auto [differing, first] = Difference(selected, Picture(*designed));
+    EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
+}
+
+TEST_F(ListingViewTest, HugeLinesAreShownCutAndCopiedWhole)
+{
+    const Text huge(10 * 1024 * 1024, 'x');
+    const Text nuls(10 * 1024 * 1024, '\0');
+    Show("short\r\n" + huge + "\r\n" + nuls + "\r\nafter");
+    EXPECT_EQ(view->ShownLine(1), QString(1000, 'x') + QChar(0x2026));
+    EXPECT_EQ(view->ShownLine(2), QString(1000, QChar(0x2400)) + QChar(0x2026));
+    EXPECT_EQ(view->ShownLine(3), "after");
+    QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+    const QString copied = Copied();
+    ASSERT_EQ(copied.size(), 5 + 1 + huge.size() + 1 + nuls.size() + 1 + 5);
+    EXPECT_EQ(copied.mid(6, static_cast<qsizetype>(huge.size())), QString(static_cast<qsizetype>(huge.size()), 'x'));
+    EXPECT_EQ(copied.mid(7 + static_cast<qsizetype>(huge.size()), static_cast<qsizetype>(nuls.size())),
+              QString(static_cast<qsizetype>(nuls.size()), QChar(0)));
+    // The whole shown part of the cut line, with its ellipsis, stands for the whole line.
+    Press(1, 0);
+    Release();
+    Press(2, 0, Qt::ShiftModifier);
+    Release();
+    EXPECT_EQ(view->SelectedText(), QString(static_cast<qsizetype>(huge.size()), 'x') + QChar::LineFeed);
+}
+
+TEST_F(ListingViewTest, WheelKeysAndScrollBarScrollAsInQtsView)
+{
+    Text text;
+    for (int i = 0; i < 200; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    Show(text);
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), designed->verticalScrollBar()->maximum());
+    EXPECT_EQ(view->verticalScrollBar()->pageStep(), designed->verticalScrollBar()->pageStep());
+    for (QWidget* target : {static_cast<QWidget*>(view->viewport()), static_cast<QWidget*>(designed->viewport())}) {
+        QWheelEvent wheel(QPointF(50, 50), target->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+    }
+    EXPECT_EQ(view->verticalScrollBar()->value(), 3);
+    EXPECT_EQ(view->verticalScrollBar()->value(), designed->verticalScrollBar()->value());
+    auto [differing, first] = Difference(Picture(*view), Picture(*designed));
+    EXPECT_EQ(differing, 0) << "after the wheel, first at " << first.x() << "," << first.y();
+
+    view->verticalScrollBar()->setValue(117);
+    designed->verticalScrollBar()->setValue(117);
+    std::tie(differing, first) = Difference(Picture(*view), Picture(*designed));
+    EXPECT_EQ(differing, 0) << "moved by the bar, first at " << first.x() << "," << first.y();
+
+    Keys({{Qt::Key_End, Qt::ControlModifier}});
+    EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+    EXPECT_EQ(view->CurrentLine(), 199u);
+    Keys({{Qt::Key_PageUp, {}}});
+    EXPECT_LT(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+    EXPECT_LT(view->CurrentLine(), 199u - 10);
+    Keys({{Qt::Key_Home, Qt::ControlModifier}});
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(ListingViewTest, AppendingShowsTheEndAsQtsViewScrolledThere)
+{
+    Text text;
+    for (int i = 0; i < 60; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    Show(text);
+    listing.AppendAll(std::vector<Text>{"appended one", "appended two"});
+    designed->appendPlainText("appended one\nappended two");
+    designed->verticalScrollBar()->setValue(designed->verticalScrollBar()->maximum());
+    EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), designed->verticalScrollBar()->maximum());
+    const auto [differing, first] = Difference(Picture(*view), Picture(*designed));
+    EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
+}
+
+TEST_F(ListingViewTest, FollowsEveryChangeOfItsListing)
+{
+    Show("");
+    listing.Append("");
+    listing.Append("x");
+    listing.Append("y\xE8");
+    QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view->SelectedText(), QString::fromUtf8("\nx\nyč"));
+    listing.RemoveAt(1);
+    EXPECT_EQ(view->SelectedText(), QString::fromUtf8("\nyč"));
+    listing.RemoveAt(1);
+    EXPECT_EQ(view->SelectedText(), "");
+    listing.SetText("one\r\ntwo\rthree");
+    EXPECT_FALSE(view->HasSelection());
+    EXPECT_EQ(view->CurrentLine(), 0u);
+    view->SelectLines(1, 1);
+    EXPECT_EQ(view->SelectedText(), "two");
+    listing.RemoveAt(0);
+    EXPECT_EQ(view->SelectedText(), "two");
+    listing.ReplaceLines(0, {"2", "3"});
+    EXPECT_EQ(view->SelectedText(), "2");
+    listing.AppendAll(std::vector<Text>{"", "six", ""});
+    view->SelectLines(3, 5);
+    EXPECT_EQ(view->SelectedText(), "six\n");
+    EXPECT_EQ(view->CurrentLine(), 4u);
+    listing.Insert(0, "new");
+    EXPECT_EQ(view->SelectedText(), "six\n");
+    EXPECT_EQ(view->CurrentLine(), 5u);
+    listing.Clear();
+    EXPECT_FALSE(view->HasSelection());
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(ListingViewTest, SelectLinesScrollsThemIntoView)
+{
+    Text text;
+    for (int i = 0; i < 500; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    Show(text);
+    view->SelectLines(300, 7);
+    EXPECT_EQ(view->SelectedText(), "line 300\nline 301\nline 302\nline 303\nline 304\nline 305\nline 306");
+    const int top = view->verticalScrollBar()->value();
+    EXPECT_LE(top, 300);
+    EXPECT_GE(top + view->verticalScrollBar()->pageStep(), 307);
+}
+
+TEST_F(ListingViewTest, DoubleClickAndEnterActivateTheLine)
+{
+    Show(kCode);
+    std::vector<std::size_t> activated;
+    QObject::connect(view.get(), &ListingView::LineActivated, [&](std::size_t line) { activated.push_back(line); });
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, PointOf(3, 10));
+    EXPECT_EQ(view->SelectedText(), "RETLW");
+    Keys({{Qt::Key_Down, {}}, {Qt::Key_Return, {}}, {Qt::Key_Up, {}}, {Qt::Key_Up, {}}, {Qt::Key_Enter, Qt::KeypadModifier}});
+    EXPECT_EQ(activated, (std::vector<std::size_t>{3, 4, 2}));
+}
+
+TEST_F(ListingViewTest, TheContextMenuCopiesSelectsAllAndEndsWithAddedCommands)
+{
+    Show(kCode);
+    QAction extra("Extra");
+    view->AddContextAction(&extra);
+    std::unique_ptr<QMenu> menu(view->CreateContextMenu(nullptr));
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QString("-") : action->text().section(QChar::Tabulation, 0, 0));
+    EXPECT_EQ(texts, (QStringList{QCoreApplication::translate("QWidgetTextControl", "&Copy"), "-",
+                                  QCoreApplication::translate("QWidgetTextControl", "Select All"), "-", "Extra"}));
+    EXPECT_FALSE(menu->actions().at(0)->isEnabled()) << "nothing is selected";
+    menu->actions().at(2)->trigger();
+    menu.reset(view->CreateContextMenu(nullptr));
+    ASSERT_TRUE(menu->actions().at(0)->isEnabled());
+    QApplication::clipboard()->clear();
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), view->SelectedText());
+    EXPECT_TRUE(QApplication::clipboard()->text().endsWith(QString::fromUtf8(";znak č")));
+}
+
+using ListingWindowTest = test::WindowTest;
+
+TEST_F(ListingWindowTest, GenerujScrollsBothViewsToTheNewGlyph)
+{
+    for (int glyph = 0; glyph < 60; ++glyph) {
+        window->State().SetCurrentOffset(0);
+        window->State().GenerateGlyph("G" + std::to_string(glyph));
+    }
+    for (const char* name : {"MemoKod", "MemoOffset"})
+        Find<ListingView>(name)->verticalScrollBar()->setValue(0);
+    window->State().SetCurrentOffset(0);
+    TypeInto("Edit_znak", "Z");
+    Click("Button_generuj");
+    for (const char* name : {"MemoKod", "MemoOffset"}) {
+        const QScrollBar* bar = Find<ListingView>(name)->verticalScrollBar();
+        EXPECT_GT(bar->maximum(), 0) << name;
+        EXPECT_EQ(bar->value(), bar->maximum()) << name;
+    }
+    EXPECT_EQ(ViewLines("MemoOffset").back(), "OFFSET_Z   EQU   0x00  ;0");
+}
+
+}  // namespace
+}  // namespace pemra
