@@ -1,6 +1,7 @@
 #include "editor_state.h"
 #include "recovery_copy.h"
 #include "recovery_file.h"
+#include "recovery_format.h"
 #include "temp_folder.h"
 #include "test_patterns.h"
 
@@ -272,6 +273,67 @@ TEST(RecoveryFileTest, TheLastGlyphIsNamedAlsoAfterItsNameWasForgotten)
     EXPECT_EQ(work.LastGlyph(), "x   EQU   y");
     work.lastGlyphName = "named";
     EXPECT_EQ(work.LastGlyph(), "named");
+}
+
+// The reader in the core checks the name field's UTF-8 itself; it must take exactly what Qt
+// gives back byte for byte, so that a copy reads the same as when Qt decided.
+TEST(RecoveryFileTest, TheNameFieldIsTakenExactlyWhenQtKeepsItsBytes)
+{
+    const std::vector<QByteArray> names = {
+        "", "plain", "\xC5\xBDlt\xC3\xBD", "\xEF\xBB\xBF" "bom", "\xF0\x9F\x98\x80", "\xEF\xBF\xBF", "a\0b",
+        "\xC0\xAF",          // overlong
+        "\xE0\x80\xAF",      // overlong
+        "\xED\xA0\x80",      // a surrogate
+        "\xF4\x90\x80\x80",  // past U+10FFFF
+        "\xC5", "\xE2\x82", "\x80", "\xFF", "\xF8\x88\x80\x80\x80", "\xE2\x28\xA1",
+    };
+    for (const QByteArray& name : names) {
+        const std::string bytes(name.constData(), static_cast<std::size_t>(name.size()));
+        std::string file = RecoveryHeader();
+        RecoveredState state;
+        state.nameFieldUtf8 = bytes;
+        file += WholeRecoveryBatch(state);
+        const bool qtKeepsIt = QString::fromUtf8(name).toUtf8() == name;
+        if (!name.startsWith("\xEF\xBB\xBF")) {
+            EXPECT_EQ(IsUtf8(bytes), qtKeepsIt) << name.toHex().constData();
+        }
+        const RecoveryFileContent content =
+            ReadRecoveryFile(QByteArray(file.data(), static_cast<qsizetype>(file.size())));
+        EXPECT_EQ(content.status, qtKeepsIt ? RecoveryFileContent::Status::Whole : RecoveryFileContent::Status::Damaged)
+            << name.toHex().constData();
+        if (qtKeepsIt) {
+            EXPECT_EQ(content.work.nameField, QString::fromUtf8(name));
+        }
+    }
+}
+
+// What the editor's own writer puts down for a whole copy is what the core's whole copy is.
+TEST(RecoveryFileTest, TheWritersWholeCopyIsTheCoresWholeCopy)
+{
+    LineList code;
+    code.Append("A_TABLE");
+    code.Append("\x8A line");
+    LineList offsets;
+    offsets.Append("OFFSET_A   EQU   0x00");
+    RecoveredState state;
+    state.codeLines = {"A_TABLE", "\x8A line"};
+    state.codeLastLineBroken = code.LastLineBroken();
+    state.offsetLines = {"OFFSET_A   EQU   0x00"};
+    state.offsetLastLineBroken = offsets.LastLineBroken();
+    state.currentOffset = -7;
+    state.lastGlyphName = "A";
+    state.nameFieldUtf8 = "\xC5\xBD";
+    state.pattern.SetCell(3, true);
+
+    RecoveryBatch batch;
+    batch.Replaced(Listing::Code, code);
+    batch.Replaced(Listing::Offsets, offsets);
+    batch.RunningOffset(state.currentOffset);
+    batch.LastGlyphName(state.lastGlyphName);
+    batch.NameField(QString::fromUtf8("\xC5\xBD"));
+    batch.Drawing(state.pattern);
+    const QByteArray written = batch.Take();
+    EXPECT_EQ(std::string(written.constData(), static_cast<std::size_t>(written.size())), WholeRecoveryBatch(state));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "glyph_pattern.h"
 #include "line_list.h"
+#include "recovery_format.h"
 #include "text.h"
 
 #include <QByteArray>
@@ -14,15 +15,8 @@
 namespace pemra {
 
 // Everything an editor killed at this moment would lose.
-struct RecoveredWork {
-    std::vector<Text> codeLines;
-    bool codeLastLineBroken = true;
-    std::vector<Text> offsetLines;
-    bool offsetLastLineBroken = true;
-    std::int32_t currentOffset = 0;
-    Text lastGlyphName;
+struct RecoveredWork : RecoveredListings {
     QString nameField;
-    GlyphPattern pattern;
 
     // Nothing in it that a user could miss.
     bool Empty() const;
@@ -30,22 +24,13 @@ struct RecoveredWork {
     std::size_t GlyphCount() const { return offsetLines.size(); }
     Text LastGlyph() const;
 
-    bool operator==(const RecoveredWork& other) const;
+    bool operator==(const RecoveredWork&) const = default;
 };
 
 enum class Listing { Code, Offsets };
 
-// A recovery file is a journal of the changes of one editor's work:
-//
-//     PEMRA EDITOR ZNAKOV RECOVERY
-//     version 1
-//     <record>...
-//
-// and every record is "<tag> <length>\n", then <length> bytes, then "\n". The bytes of a record
-// are fields, each "<length>:<bytes>", so that any byte (a line break in a name included) is
-// kept as it was. The records come in batches, one per write; each batch ends with a "commit"
-// record holding the CRC-32 of the batch's other records. A file that ends anywhere but right
-// after a commit was cut off.
+// The records of a recovery file (the format is described in core/recovery_format.h), gathered
+// into batches: one batch per write, closed by its commit record.
 //
 // A whole copy is one batch that replaces both listings and sets every value; later batches
 // append and remove lines and set the values that changed.

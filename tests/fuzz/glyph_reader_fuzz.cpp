@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (kind == 1 && count > 0) {
             listing.RemoveAt(where % count);
         } else if (kind == 2 && count > 1) {
-            listing.ReplaceLines(where % count, {listing.Get((where + 1u) % count)});
+            listing.ReplaceLines(where % count, {pemra::Text(listing.Get((where + 1u) % count))});
         } else if (kind == 3) {
             listing.Insert(count ? where % count : 0, where % 2 ? " " : " ;znak A   offset = 0");
         } else if (kind == 4 && count > 0) {
