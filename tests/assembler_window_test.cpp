@@ -280,6 +280,23 @@ TEST_F(AssemblerWindowTest, TheStatusLineFollowsGenerujZmazAndTheOffset)
     EXPECT_LE(bar.bottom(), window->height() - 1);
 }
 
+TEST_F(AssemblerWindowTest, TheStatusLineKeepsItsTextOffTheWindowsEdge)
+{
+    ModalBoxes boxes;
+    const auto roomAfter = [&](const char* name) {
+        QLabel* label = Status(name);
+        const int right = label->mapTo(window.get(), label->contentsRect().topLeft()).x() +
+                          label->fontMetrics().horizontalAdvance(label->text());
+        return window->width() - right;
+    };
+    // The counts are the last text of the line, and then the warning past 255.
+    EXPECT_GE(roomAfter("StatusCounts"), 4);
+    TypeInto("Edit_offset", "253");
+    Generate("C");
+    ASSERT_TRUE(Status("StatusPastLimit")->isVisible());
+    EXPECT_GE(roomAfter("StatusPastLimit"), 4);
+}
+
 TEST_F(AssemblerWindowTest, ACheckOfAGoodPairReportsTheWordsUsedAndLeavesNothing)
 {
     ModalBoxes boxes;

@@ -135,3 +135,24 @@ TEST_F(MenusTest, OProgrameNamesTheProgramItsVersionAndQt)
 
 }  // namespace
 }  // namespace pemra::test
+
+namespace pemra::test {
+namespace {
+
+// The window as the program shows it, with nobody else activating it: on an X server without a
+// window manager nothing gives it the keyboard but the program itself.
+using StartFocusTest = WindowTest;
+
+TEST_F(StartFocusTest, TheWindowTakesTheKeyboardWhenItFirstShows)
+{
+    window.reset();
+    QApplication::setActiveWindow(nullptr);
+    window = std::make_unique<TFormZnak>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // Without it the menu keys (Ctrl+O, Ctrl+Z, F2…) do nothing until the first click.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), 3000));
+}
+
+}  // namespace
+}  // namespace pemra::test

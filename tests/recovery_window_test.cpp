@@ -116,6 +116,21 @@ TEST_F(RecoveryWindowTest, EnterRestoresTheWorkThroughTheWindowAndItCountsAsUnsa
     EXPECT_EQ(Files(), QStringList({own, own + ".lock"}));
 }
 
+TEST_F(RecoveryWindowTest, TheNameFieldTellsOfTheRestoredLastNameAtOnce)
+{
+    // The name in the field is the last glyph's: "Generuj" will refuse it, and the field says so
+    // as soon as the work is back, not only after the next keystroke.
+    PlantCopy("killed.copy", [](EditorState& state, QString& field) {
+        WorkWithTwoGlyphs(state, field);
+        field = QString::fromUtf8("B");
+    });
+    ModalBoxes boxes({QString::fromUtf8("Obnoviť")});
+    window->OfferRecovery();
+    ASSERT_EQ(window->State().LastGlyphName(), Text("B"));
+    const QString told = Find<QLineEdit>("Edit_znak")->toolTip();
+    EXPECT_TRUE(told.contains(QString::fromUtf8("posledný vygenerovaný znak"))) << told.toStdString();
+}
+
 TEST_F(RecoveryWindowTest, ARestoreIsNoStepAndUndoneStepsReachTheCopy)
 {
     ClickCell(0);

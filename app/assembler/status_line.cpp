@@ -41,6 +41,9 @@ StatusLine::StatusLine(QStatusBar* bar, EditorState& state)
     QFont bold = m_pastLimit->font();
     bold.setBold(true);
     m_pastLimit->setFont(bold);
+    // The last text of the line keeps off the window's edge, as the first does.
+    m_counts->setContentsMargins(0, 0, 4, 0);
+    m_pastLimit->setContentsMargins(0, 0, 4, 0);
     bar->addWidget(m_name, 1);
     bar->addPermanentWidget(m_counts);
     bar->addPermanentWidget(m_pastLimit);

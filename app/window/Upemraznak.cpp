@@ -326,6 +326,9 @@ void TFormZnak::showEvent(QShowEvent* event)
         // focus, so the frame is visible before any key was pressed.
         CheckBoxes[0]->setFocus(Qt::TabFocusReason);
         setAttribute(Qt::WA_KeyboardFocusChange);
+        // The window asks for the keyboard itself: without a window manager nothing else gives
+        // it, and the menu keys would wait for the first click.
+        activateWindow();
     }
 }
 
@@ -764,6 +767,8 @@ void TFormZnak::RestoreWork(const RecoveredWork& work)
         Edit_znak->setText(work.nameField);
         ShowPattern(work.pattern);
         m_state.SetLastGlyphName(work.lastGlyphName);
+        // The field was read before the last name came back.
+        m_nameField->Update();
     });
     // Restoring is no step: there is nothing before it to go back to.
     History().clear();
