@@ -62,7 +62,9 @@ OverviewWindow* TFormZnak::Overview()
                 [this] { m_menus->Action(Command::Overview)->setChecked(false); });
 
         // Beside the editor's window, where there is room on its screen.
-        QRect place(frameGeometry().topRight() + QPoint(8, 0), m_overview->size());
+        // The overview gets a frame like this window's; move() places the frame's corner.
+        const QSize frame = frameGeometry().size() - size();
+        QRect place(frameGeometry().topRight() + QPoint(8, 0), m_overview->size() + frame);
         if (const QScreen* screen = this->screen()) {
             const QRect room = screen->availableGeometry();
             if (place.right() > room.right())
