@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPalette>
+#include <QStyle>
 #include <QString>
 
 #include <functional>
@@ -51,6 +52,9 @@ public:
     const NameAdvice& Advice() const { return m_advice; }
     QAction* Indicator() const { return m_indicator; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void SummaryChanged(const QString& summary);
 
@@ -62,6 +66,10 @@ private:
     QPalette m_plainPalette;
     NameAdvice m_advice;
     bool m_styled = false;
+    // The style's icons are looked up only once the indicator may be seen: the field starts
+    // empty, with the indicator hidden, and the look-up costs the window's first paint.
+    bool m_iconsReady = false;
+    QStyle::StandardPixmap m_icon = QStyle::SP_MessageBoxInformation;
 };
 
 }  // namespace pemra

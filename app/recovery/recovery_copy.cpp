@@ -30,7 +30,6 @@ constexpr qint64 kLargestCopy = qint64(1) << 30;
 
 QString NewCopyPath(const QString& folder)
 {
-    QDir().mkpath(folder);
     const QString name = QStringLiteral("%1-%2")
                              .arg(QCoreApplication::applicationPid())
                              .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
@@ -207,21 +206,31 @@ private:
 };
 
 RecoveryCopy::RecoveryCopy(EditorState& state, std::function<QString()> nameField, const QString& folder)
-    : m_state(state), m_nameField(std::move(nameField)), m_folder(folder), m_path(NewCopyPath(folder)),
-      m_lock(m_path + QLatin1String(kLockSuffix))
+    : m_state(state), m_nameField(std::move(nameField)), m_folder(folder)
 {
-    // Only the death of the editor makes its lock stale, however long it runs.
-    m_lock.setStaleLockTime(0);
-    m_lock.tryLock(0);
     m_codeWatch = std::make_unique<Watch>(*this, m_state.CodeListing(), Listing::Code);
     m_offsetWatch = std::make_unique<Watch>(*this, m_state.OffsetListing(), Listing::Offsets);
-    m_writer = std::make_unique<Writer>(m_path, [this](const QString& error) {
-        QMetaObject::invokeMethod(
-            this, [this, error] { error.isNull() ? void(m_failing = false) : Failed(error); }, Qt::QueuedConnection);
-    });
     m_timer.setSingleShot(true);
     m_timer.setInterval(kWriteDelayMs);
     connect(&m_timer, &QTimer::timeout, this, &RecoveryCopy::Write);
+}
+
+void RecoveryCopy::Start()
+{
+    // The folder, the lock and the writing thread come with the first write: an editor that
+    // changes nothing leaves no trace, and its window opens without waiting for the disk. The
+    // lock is taken before the copy is written, so a copy is never seen without it.
+    if (m_writer)
+        return;
+    QDir().mkpath(m_folder);
+    // Only the death of the editor makes its lock stale, however long it runs.
+    m_lock = std::make_unique<QLockFile>(FilePath() + QLatin1String(kLockSuffix));
+    m_lock->setStaleLockTime(0);
+    m_lock->tryLock(0);
+    m_writer = std::make_unique<Writer>(FilePath(), [this](const QString& error) {
+        QMetaObject::invokeMethod(
+            this, [this, error] { error.isNull() ? void(m_failing = false) : Failed(error); }, Qt::QueuedConnection);
+    });
 }
 
 RecoveryCopy::~RecoveryCopy()
@@ -230,10 +239,20 @@ RecoveryCopy::~RecoveryCopy()
     m_timer.stop();
     m_codeWatch.reset();
     m_offsetWatch.reset();
+    if (!m_writer)
+        return;
     m_writer->Drop();
     m_writer.reset();
     QFile::remove(m_path);
-    m_lock.unlock();
+    m_lock->unlock();
+}
+
+QString RecoveryCopy::FilePath() const
+{
+    // Chosen on first use: the random part's generator takes a moment to seed.
+    if (m_path.isEmpty())
+        m_path = NewCopyPath(m_folder);
+    return m_path;
 }
 
 QString RecoveryCopy::DefaultFolder()
@@ -266,6 +285,7 @@ void RecoveryCopy::WriteNow()
 
 void RecoveryCopy::Write()
 {
+    Start();
     if (!Journaling() || m_journalBytes > std::max(kLeastJournalToCompact, 2 * m_wholeBytes)) {
         WriteWhole();
         return;

@@ -21,8 +21,8 @@ namespace pemra {
 // and now and then the file is replaced by a whole copy, so that it does not keep growing.
 // The bytes are made on the window's thread from the state as it is; the disk is written and
 // flushed by a thread of the copy's own, so that a slow disk never holds the window up.
-// The file is held with a lock for as long as the editor runs, and removed when it ends
-// normally; the lock of an editor that did not end goes stale, and the next editor finds the
+// From its first write, the file is held with a lock for as long as the editor runs, and
+// removed when it ends normally; the lock of an editor that did not end goes stale, and the next editor finds the
 // file (FindAbandonedCopies).
 class RecoveryCopy : public QObject {
 public:
@@ -41,7 +41,7 @@ public:
     // Writes what changed at once, and returns when it is on the disk.
     void WriteNow();
 
-    QString FilePath() const { return m_path; }
+    QString FilePath() const;
     // Set when a write failed (the text says why); cleared by the next good write.
     void OnFailure(std::function<void(const QString&)> report) { m_report = std::move(report); }
 
@@ -50,6 +50,7 @@ private:
     class Writer;
 
     bool Journaling() const;
+    void Start();
     void Write();
     void WriteWhole();
     void Failed(const QString& why);
@@ -57,8 +58,8 @@ private:
     EditorState& m_state;
     std::function<QString()> m_nameField;
     QString m_folder;
-    QString m_path;
-    QLockFile m_lock;
+    mutable QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<Watch> m_codeWatch;
     std::unique_ptr<Watch> m_offsetWatch;
     std::unique_ptr<Writer> m_writer;
