@@ -7,6 +7,8 @@
 #include "message_boxes.h"
 #include "shown_probe.h"
 
+#include <QTimer>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -40,5 +42,8 @@ int main(int argc, char* argv[])
     }
     pemra::bench::ShownProbe probe(&window, extra);
     window.show();
+    // As the program's own start does: the work of an editor that did not end is offered once
+    // the window is on the screen.
+    QTimer::singleShot(0, &window, &pemra::TFormZnak::OfferRecovery);
     return application.exec();
 }
