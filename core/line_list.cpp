@@ -278,7 +278,7 @@ void LineList::SetText(SplitText&& split)
     m_bytes = std::move(split.m_bytes);
     m_ends = std::move(split.m_ends);
     m_breakBytes = split.m_breakBytes;
-    split = SplitText(Text());
+    split = SplitText(Text());  // emptied, not left counting lines it no longer holds
     Changed([](LineListObserver& observer) { observer.LinesReplaced(); });
 }
 
