@@ -148,16 +148,19 @@ void LineList::PushLine(std::string_view line)
     m_breakBytes += kLineBreak.size();
 }
 
-void LineList::Split()
+SplitText::SplitText(Text&& text, std::size_t maxLines) : m_bytes(std::move(text))
 {
+    m_lastLineBroken = EndsInBreak(m_bytes);
     // Room for lines of 16 bytes on average, more than listings have, so that it seldom grows;
     // the capacity it does not fill is never touched and costs no memory.
-    std::vector<std::size_t>().swap(m_ends);
-    m_ends.reserve(m_bytes.size() / 16 + 16);
-    m_breakBytes = 0;
-    BreakFinder(m_bytes).ForEachLine([this](std::size_t, std::size_t end, std::size_t breakLength) {
-        m_ends.push_back(end << 2 | breakLength);
-        m_breakBytes += breakLength;
+    m_ends.reserve(std::min(m_bytes.size() / 16 + 16, maxLines));
+    BreakFinder(m_bytes).ForEachLine([this, maxLines](std::size_t, std::size_t end, std::size_t breakLength) {
+        ++m_lines;
+        m_shortBreaks += breakLength == 1 ? 1 : 0;
+        if (m_lines <= maxLines) {
+            m_ends.push_back(end << 2 | breakLength);
+            m_breakBytes += breakLength;
+        }
     });
 }
 
@@ -263,10 +266,19 @@ void LineList::SetText(std::string_view text)
 
 void LineList::SetText(Text&& text)
 {
+    SetText(SplitText(std::move(text)));
+}
+
+void LineList::SetText(SplitText&& split)
+{
+    if (!split.Complete())
+        throw std::length_error("LineList::SetText: the text was split only in part");
     Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
-    m_lastLineBroken = EndsInBreak(text);
-    m_bytes = std::move(text);
-    Split();
+    m_lastLineBroken = split.m_lastLineBroken;
+    m_bytes = std::move(split.m_bytes);
+    m_ends = std::move(split.m_ends);
+    m_breakBytes = split.m_breakBytes;
+    split = SplitText(Text());  // emptied, not left counting lines it no longer holds
     Changed([](LineListObserver& observer) { observer.LinesReplaced(); });
 }
 

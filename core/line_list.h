@@ -10,6 +10,35 @@
 
 namespace pemra {
 
+// A text split into lines as LineList::SetText splits it, held apart from any list until a list
+// takes it (LineList::SetText(SplitText&&)): a load splits both files, checks them, and only
+// then changes either listing. Splitting counts the lines and their short breaks on the way, in
+// the same one pass over the text.
+class SplitText {
+public:
+    // Splits text, keeping its bytes as they are. Past maxLines lines the line ends are no longer
+    // kept (Complete() turns false), but the lines and short breaks are still counted, so that a
+    // huge file costs no memory beyond its bytes before it is refused.
+    explicit SplitText(Text&& text, std::size_t maxLines = static_cast<std::size_t>(-1));
+
+    std::size_t Lines() const { return m_lines; }
+    // The lines ending in a break of one byte (a lone CR or LF), which CR LF replaces when the
+    // list is written back.
+    std::size_t ShortBreaks() const { return m_shortBreaks; }
+    std::size_t Bytes() const { return m_bytes.size(); }
+    // False when there were more lines than maxLines; such a text cannot be taken into a list.
+    bool Complete() const { return m_lines == m_ends.size(); }
+
+private:
+    friend class LineList;
+    Text m_bytes;
+    std::vector<std::size_t> m_ends;  // as LineList::m_ends
+    std::size_t m_breakBytes = 0;
+    std::size_t m_lines = 0;
+    std::size_t m_shortBreaks = 0;
+    bool m_lastLineBroken = true;
+};
+
 // Told of every change of a LineList, so that a view can follow it line by line
 // instead of being rebuilt from the whole text.
 class LineListObserver {
@@ -65,6 +94,18 @@ public:
     std::string_view Get(std::size_t index) const { return Line(index); }
     std::string_view Line(std::size_t index) const;
     bool Empty() const { return m_ends.empty(); }
+    // Calls visit(line) for every line in order, as Line would give them, without looking up
+    // each line on its own: for those who read a whole listing.
+    template <typename Visit>
+    void ForEachLine(Visit&& visit) const
+    {
+        const char* const bytes = m_bytes.data();
+        std::size_t start = 0;
+        for (const std::size_t entry : m_ends) {
+            visit(std::string_view(bytes + start, End(entry) - start));
+            start = End(entry) + BreakLength(entry);
+        }
+    }
     // The bytes of all lines, breaks excluded.
     std::size_t TextBytes() const { return m_bytes.size() - m_breakBytes; }
 
@@ -72,6 +113,9 @@ public:
     void SetText(const char* text) { SetText(std::string_view(text)); }
     // As SetText, keeping the given bytes as the list's buffer instead of copying them.
     void SetText(Text&& text);
+    // Takes a text split beforehand as the list's lines and buffer, without splitting it again.
+    // Throws std::length_error when the split stopped keeping line ends (not Complete()).
+    void SetText(SplitText&& split);
     Text GetText() const;
     bool LastLineBroken() const { return m_lastLineBroken; }
     // True for a line that was read from a text where a lone CR or a lone LF ended it, not the
@@ -98,7 +142,6 @@ private:
         return index == 0 ? 0 : End(m_ends[index - 1]) + BreakLength(m_ends[index - 1]);
     }
     void PushLine(std::string_view line);
-    void Split();
 
     template <typename Notify>
     void Changing(Notify&& notify);

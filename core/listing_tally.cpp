@@ -228,11 +228,23 @@ void ListingTally::LinesReplaced()
 {
     m_kinds.clear();
     m_glyphs = m_bytes = m_pastLimit = 0;
-    m_kinds.reserve(m_listing.Count());
-    for (std::size_t i = 0; i < m_listing.Count(); ++i) {
-        m_kinds.push_back(KindOf(m_listing.Get(i)));
-        Count(m_kinds.back(), +1);
-    }
+    m_kinds.resize(m_listing.Count());
+    // Every line of a loaded listing is read here: in one walk over the buffer, the counts
+    // kept apart from the members until the end.
+    Kind* kind = m_kinds.data();
+    std::size_t glyphs = 0;
+    std::size_t bytes = 0;
+    std::size_t pastLimit = 0;
+    m_listing.ForEachLine([&](std::string_view line) {
+        const Kind found = KindOf(line);
+        *kind++ = found;
+        glyphs += found == Kind::Header ? 1 : 0;
+        bytes += found == Kind::Byte || found == Kind::BytePastLimit ? 1 : 0;
+        pastLimit += found == Kind::BytePastLimit ? 1 : 0;
+    });
+    m_glyphs = glyphs;
+    m_bytes = bytes;
+    m_pastLimit = pastLimit;
     if (m_changed)
         m_changed();
 }

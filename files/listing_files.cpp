@@ -60,7 +60,7 @@ private:
 };
 
 struct ListingFile {
-    Text content;
+    SplitText content;
     struct timespec modified {};
 };
 
@@ -81,9 +81,7 @@ ListingFile ReadListingFile(const fs::path& path, const fs::path& reported)
     if (static_cast<std::uintmax_t>(info.st_size) > kMaxListingFileSize)
         ThrowOpen(reported, EFBIG);
 
-    ListingFile file;
-    file.modified = info.st_mtim;
-    Text& content = file.content;
+    Text content;
     // Room for the look past the end below, so that it does not copy the whole file.
     content.reserve(static_cast<std::size_t>(info.st_size) + 4096);
     content.resize(static_cast<std::size_t>(info.st_size));
@@ -106,11 +104,12 @@ ListingFile ReadListingFile(const fs::path& path, const fs::path& reported)
         filled += static_cast<std::size_t>(got);
     }
     content.resize(filled);
+    // Split once: the split counts what the limits need, and becomes the listing as it is.
+    ListingFile file{SplitText(std::move(content), kMaxListingLines), info.st_mtim};
     // A break other than CR LF becomes CR LF when the listing is saved: a byte more.
-    const LineCounts counts = CountLinesAndBreaks(content);
-    if (content.size() + counts.shortBreaks > kMaxListingFileSize)
+    if (file.content.Bytes() + file.content.ShortBreaks() > kMaxListingFileSize)
         ThrowOpen(reported, EFBIG);
-    if (counts.lines > kMaxListingLines)
+    if (file.content.Lines() > kMaxListingLines)
         throw FileError(FileError::Kind::Open, reported, "Too many lines");
     return file;
 }
@@ -195,7 +194,7 @@ PairReport LoadListings(EditorState& state, const fs::path& codeFile)
     AddNotice(report, RecoverPair(pair, &sources));
     ListingFile code = ReadListingFile(sources.code, pair.reportedCode);
     ListingFile offsets = ReadListingFile(sources.offsets, pair.offsets);
-    // The bytes read become the listings' buffers as they are.
+    // The bytes read and their line ends become the listings' buffers as they are.
     state.CodeListing().SetText(std::move(code.content));
     state.OffsetListing().SetText(std::move(offsets.content));
     report.older = Older(code.modified, offsets.modified);

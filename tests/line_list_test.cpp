@@ -141,6 +141,58 @@ TEST(LineListTest, CountsLinesAndTheBreaksThatGrowWhenWritten)
     }
 }
 
+TEST(LineListTest, ATextSplitBeforehandGivesWhatSplittingInTheListGives)
+{
+    using namespace std::string_literals;
+    const std::string texts[] = {
+        "",
+        "a",
+        "a\r\nb\r\n",
+        "a\nb\rc",
+        "\r\r\n\n\r",
+        "a\n\rb",
+        "\r\n",
+        "last line unbroken\r\nx",
+        "NUL\0bytes\r\n\0\0\n\0"s,
+        "0123456789abcdef\r\n0123456789abcdef\n0123456789abcdef0123456789abcdef\r"
+        "0123456789abcdef0123456789abcde\r\n\r0123456789abcdef",
+    };
+    for (const std::string& text : texts) {
+        const SplitText split{std::string(text)};
+        const LineCounts counts = CountLinesAndBreaks(text);
+        EXPECT_TRUE(split.Complete()) << testing::PrintToString(text);
+        EXPECT_EQ(split.Lines(), counts.lines) << testing::PrintToString(text);
+        EXPECT_EQ(split.ShortBreaks(), counts.shortBreaks) << testing::PrintToString(text);
+        EXPECT_EQ(split.Bytes(), text.size()) << testing::PrintToString(text);
+
+        LineList taken;
+        taken.Append("old");
+        taken.SetText(SplitText(std::string(text)));
+        EXPECT_EQ(LinesOf(taken), SplitLines(text)) << testing::PrintToString(text);
+        LineList read;
+        read.SetText(std::string_view(text));
+        EXPECT_EQ(taken.GetText(), read.GetText()) << testing::PrintToString(text);
+        EXPECT_EQ(taken.LastLineBroken(), read.LastLineBroken()) << testing::PrintToString(text);
+        EXPECT_EQ(taken.TextBytes(), read.TextBytes()) << testing::PrintToString(text);
+        for (std::size_t i = 0; i < read.Count(); ++i)
+            EXPECT_EQ(taken.HasForeignBreak(i), read.HasForeignBreak(i)) << testing::PrintToString(text) << i;
+    }
+}
+
+TEST(LineListTest, ASplitPastItsLineLimitCountsOnButCannotBeTaken)
+{
+    const SplitText split(std::string("a\nb\r\nc\rd\ne"), 2);
+    EXPECT_FALSE(split.Complete());
+    EXPECT_EQ(split.Lines(), 5u);
+    EXPECT_EQ(split.ShortBreaks(), 3u);
+
+    LineList list;
+    list.Append("kept");
+    EXPECT_THROW(list.SetText(SplitText(std::string("a\nb\nc"), 2)), std::length_error);
+    EXPECT_EQ(LinesOf(list), Lines{"kept"});
+    EXPECT_TRUE(SplitText(std::string("a\nb"), 2).Complete());
+}
+
 TEST(LineListTest, LinesAreReadWithoutCopiesAndPastTheEndIsAnError)
 {
     LineList list;
