@@ -1,5 +1,7 @@
 #include "glyph_blocks.h"
 
+#include "listing_generator.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -9,12 +11,12 @@ namespace pemra {
 
 namespace {
 
-constexpr std::string_view kHeaderStart = " ;znak ";
-constexpr std::string_view kHeaderOffset = "   offset = ";
-constexpr std::string_view kDataStart = "        RETLW 0x";
+using listing_text::kDataStart;
+using listing_text::kHeaderOffset;
+using listing_text::kHeaderStart;
 constexpr std::string_view kSeparator = " ";
-constexpr std::string_view kOffsetLineStart = "OFFSET_";
-constexpr std::string_view kOffsetLineEqu = "   EQU   0x";
+constexpr std::string_view kOffsetLineStart = listing_text::kOffsetStart;
+constexpr std::string_view kOffsetLineEqu = listing_text::kOffsetEqu;
 
 constexpr int kDataLines = GlyphPattern::kColumns;
 

@@ -1,16 +1,18 @@
 #include "listing_tally.h"
 
+#include "listing_generator.h"
+
 #include <cstring>
 
 namespace pemra {
 
 namespace {
 
-constexpr std::string_view kHeaderStart = " ;znak ";
-constexpr std::string_view kHeaderOffset = "   offset = ";
-constexpr std::string_view kDataStart = "        RETLW 0x";
-constexpr std::string_view kEquPart = "   EQU   0x";
-constexpr std::string_view kOffsetPrefix = "OFFSET_";
+using listing_text::kDataStart;
+using listing_text::kHeaderOffset;
+using listing_text::kHeaderStart;
+constexpr std::string_view kEquPart = listing_text::kOffsetEqu;
+constexpr std::string_view kOffsetPrefix = listing_text::kOffsetStart;
 
 bool IsDigit(char c)
 {

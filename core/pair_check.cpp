@@ -1,5 +1,6 @@
 #include "pair_check.h"
 
+#include "listing_generator.h"
 #include "whole_number.h"
 
 #include <algorithm>
@@ -10,9 +11,9 @@ namespace pemra {
 
 namespace {
 
-constexpr std::string_view kHeaderStart = " ;znak ";
-constexpr std::string_view kHeaderOffset = "   offset = ";
-constexpr std::string_view kSymbolStart = "OFFSET_";
+using listing_text::kHeaderOffset;
+using listing_text::kHeaderStart;
+constexpr std::string_view kSymbolStart = listing_text::kOffsetStart;
 constexpr std::string_view kSymbolEqu = "   EQU   ";
 
 // A name in a notice is cut after this many bytes, so that a line of megabytes stays readable.
