@@ -1,6 +1,7 @@
 #include "listing_view.h"
 
 #include "cp1250.h"
+#include "listing_scroll_bar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace pemra {
 
@@ -45,8 +47,19 @@ bool IsWordCharacter(QChar c)
 }  // namespace
 
 ListingView::ListingView(LineList& listing, Wrap wrap, QWidget* parent)
-    : QAbstractScrollArea(parent), m_listing(listing), m_wrap(wrap)
+    : QAbstractScrollArea(parent),
+      m_listing(listing),
+      m_wrap(wrap),
+      m_verticalBar(new ListingScrollBar(Qt::Vertical, this)),
+      m_horizontalBar(new ListingScrollBar(Qt::Horizontal, this))
 {
+    setVerticalScrollBar(m_verticalBar);
+    setHorizontalScrollBar(m_horizontalBar);
+    // Each change of a bar's range would lay the area out again, to show or hide the bars;
+    // these bars are always on or always off, and the new layout raises both bars' frames in
+    // turn, which repaints them and everything behind them at every Generuj.
+    for (QScrollBar* bar : {static_cast<QScrollBar*>(m_verticalBar), static_cast<QScrollBar*>(m_horizontalBar)})
+        disconnect(bar, SIGNAL(rangeChanged(int, int)), this, SLOT(_q_showOrHideScrollBars()));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -261,6 +274,8 @@ qreal ListingView::RowTop(std::size_t row) const
 
 void ListingView::UpdateScrollBars()
 {
+    const ListingScrollBar::Changes vertical(*m_verticalBar);
+    const ListingScrollBar::Changes horizontal(*m_horizontalBar);
     const std::size_t total = TotalRows();
     const int page = FullRows();
     const long long most = std::min<long long>(INT_MAX, static_cast<long long>(total) - page);
@@ -287,6 +302,7 @@ void ListingView::ScrollToEnd()
         for (std::size_t line = m_listing.Count(); line > 0 && filled <= FullRows(); --line)
             filled += RowsOf(line - 1);
     }
+    const ListingScrollBar::Changes changes(*m_verticalBar);
     UpdateScrollBars();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
@@ -316,7 +332,12 @@ void ListingView::paintEvent(QPaintEvent* event)
         if (m_wrap == Wrap::Lines) {
             const std::size_t before = TotalRows();
             LearnRows(line, layout.lineCount());
-            learned = learned || TotalRows() != before;
+            if (TotalRows() != before) {
+                // The lines below moved: what is on screen of them beyond this paint is stale.
+                learned = true;
+                const int below = static_cast<int>(y + std::max(1, layout.lineCount()) * m_rowHeight);
+                viewport()->update(QRect(0, below, viewport()->width(), viewport()->height() - below));
+            }
         } else if (layout.lineCount() > 0 && layout.lineAt(0).naturalTextWidth() > m_widest) {
             m_widest = layout.lineAt(0).naturalTextWidth();
             m_widestLine = line;
@@ -331,10 +352,15 @@ void ListingView::paintEvent(QPaintEvent* event)
                 selections.append({start, end - start, selected});
         }
         const qreal height = std::max(1, layout.lineCount()) * m_rowHeight;
-        if (y + height >= exposed.top())
+        // After a scroll the exposed parts are often a few rows at the top and the bottom:
+        // the rows between are on screen already.
+        const QRect band(exposed.left(), static_cast<int>(std::floor(y)), exposed.width(),
+                         static_cast<int>(std::ceil(y + height) - std::floor(y)) + 1);
+        if (y + height >= exposed.top() && event->region().intersects(band)) {
             layout.draw(&painter, QPointF(-across, y), selections, exposed);
-        if (m_cursorShown && line == m_cursor.line && hasFocus())
-            layout.drawCursor(&painter, QPointF(-across, y), m_cursor.column);
+            if (m_cursorShown && line == m_cursor.line && hasFocus())
+                layout.drawCursor(&painter, QPointF(-across, y), m_cursor.column);
+        }
         y += height;
     }
     // Layouts are kept for the lines on screen only.
@@ -358,11 +384,22 @@ void ListingView::scrollContentsBy(int dx, int dy)
         viewport()->scroll(dx, static_cast<int>(dy * m_rowHeight));
 }
 
+void ListingView::UpdateRows(std::size_t first, std::size_t end)
+{
+    const qreal top = RowTop(first);
+    const int height = viewport()->height();
+    if (top >= height || end <= first)
+        return;
+    const qreal bottom = std::min<qreal>(height, RowTop(first) + static_cast<qreal>(end - first) * m_rowHeight);
+    if (bottom <= 0)
+        return;
+    const int from = std::max(0, static_cast<int>(std::floor(top)));
+    viewport()->update(QRect(0, from, viewport()->width(), static_cast<int>(std::ceil(bottom)) - from));
+}
+
 void ListingView::UpdateFromLine(std::size_t line)
 {
-    const qreal top = RowTop(FirstRowOf(line));
-    if (top < viewport()->height())
-        viewport()->update(QRect(0, std::max(0, static_cast<int>(top)), viewport()->width(), viewport()->height()));
+    UpdateRows(FirstRowOf(line), std::numeric_limits<std::size_t>::max());
 }
 
 void ListingView::resizeEvent(QResizeEvent* event)
@@ -388,9 +425,9 @@ void ListingView::changeEvent(QEvent* event)
 
 void ListingView::LinesAppended(std::size_t first)
 {
-    // Generuj shows what it added.
+    // Generuj shows what it added; below the new lines the view stays empty.
     ScrollToEnd();
-    UpdateFromLine(first);
+    UpdateRows(FirstRowOf(first), TotalRows());
 }
 
 void ListingView::LineRemoved(std::size_t index)
@@ -403,8 +440,11 @@ void ListingView::LineRemoved(std::size_t index)
     }
     auto at = std::lower_bound(m_wrapped.begin(), m_wrapped.end(), index,
                                [](const WrappedLine& w, std::size_t l) { return w.line < l; });
-    if (at != m_wrapped.end() && at->line == index)
+    int removedRows = 1;
+    if (at != m_wrapped.end() && at->line == index) {
+        removedRows = at->rows;
         at = m_wrapped.erase(at);
+    }
     std::size_t extra = at == m_wrapped.begin()
                             ? 0
                             : std::prev(at)->extraRowsBefore + static_cast<std::size_t>(std::prev(at)->rows - 1);
@@ -430,8 +470,10 @@ void ListingView::LineRemoved(std::size_t index)
     UpdateScrollBars();
     if (m_cursor != cursor || m_anchor != anchor || cursor.line == index || anchor.line == index)
         viewport()->update();
+    else if (index == m_listing.Count())  // the last line: where it was, the view is empty now
+        UpdateRows(FirstRowOf(index), FirstRowOf(index) + static_cast<std::size_t>(removedRows));
     else
-        UpdateFromLine(std::min(index, m_listing.Count()));
+        UpdateFromLine(index);
 }
 
 void ListingView::LinesInserted(std::size_t first, std::size_t count)
@@ -463,6 +505,8 @@ void ListingView::LinesReplaced()
     ForgetLayouts();
     m_cursor = m_anchor = Position{};
     m_wantedX = -1;
+    const ListingScrollBar::Changes vertical(*m_verticalBar);
+    const ListingScrollBar::Changes horizontal(*m_horizontalBar);
     UpdateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);

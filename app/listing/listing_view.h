@@ -17,6 +17,8 @@ class QMenu;
 
 namespace pemra {
 
+class ListingScrollBar;
+
 // A read-only view of a listing. The listing's bytes stay in the LineList; the view lays out
 // and draws only the lines on screen, each decoded when it is painted, so its cost follows
 // the window, not the listing. Lines are rows of one fixed height; in the wrapping view a
@@ -124,6 +126,7 @@ private:
     void UpdateMetrics();
     void ForgetLayouts();
     void UpdateScrollBars();
+    void UpdateRows(std::size_t first, std::size_t end);  // repaints those rows where on screen
     void UpdateFromLine(std::size_t line);  // repaints from that line's top to the bottom
     void ScrollToEnd();
     void EnsureVisible(Position position);
@@ -137,6 +140,8 @@ private:
 
     LineList& m_listing;
     const Wrap m_wrap;
+    ListingScrollBar* const m_verticalBar;
+    ListingScrollBar* const m_horizontalBar;
     QList<QAction*> m_contextActions;
 
     qreal m_rowHeight = 1;
