@@ -8,9 +8,11 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -403,6 +405,89 @@ TEST_F(ListingViewTest, TheContextMenuCopiesSelectsAllAndEndsWithAddedCommands)
     menu->actions().at(0)->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), view->SelectedText());
     EXPECT_TRUE(QApplication::clipboard()->text().endsWith(QString::fromUtf8(";znak č")));
+}
+
+// What the window system was last given to show: a view that moves what stays when it
+// scrolls and repaints only what changed must show what painting it whole would.
+QImage OnScreen(QWidget& widget)
+{
+    // A paint that learns a line's width sets the bar's range for the next one.
+    for (int round = 0; round < 3; ++round)
+        QApplication::processEvents();
+    return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(ListingViewTest, WhatIsOnScreenAfterEachChangeIsWhatAWholePaintDraws)
+{
+    struct Step {
+        const char* title;
+        std::function<void(ListingViewTest&)> change;
+    };
+    const auto wheel = [](ListingViewTest& t, int delta) {
+        QWidget* target = t.view->viewport();
+        QWheelEvent event(QPointF(50, 50), target->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    const auto glyph = [](ListingViewTest& t, const std::string& name) {
+        t.listing.AppendAll(std::vector<Text>{" ;znak " + name, "        RETLW 0x7E  ;0  0111 1110",
+                                              "        RETLW 0x11  ;1  0001 0001", "        RETLW 0x11  ;2  0001 0001",
+                                              "        RETLW 0x11  ;3  0001 0001", "        RETLW 0x7E  ;4  0111 1110",
+                                              " "});
+    };
+    const auto removeLast = [](ListingViewTest& t, int count) {
+        for (int i = 0; i < count; ++i)
+            t.listing.RemoveAt(t.listing.Count() - 1);
+    };
+    const std::vector<Step> steps{
+        {"a line appended while the view is not full", [](ListingViewTest& t) { t.listing.Append("OFFSET_B   EQU   0x05  ;5"); }},
+        {"the last line removed while the view is not full", [=](ListingViewTest& t) { removeLast(t, 1); }},
+        {"the view filled, following the end", [=](ListingViewTest& t) {
+             for (int i = 0; i < 5; ++i)
+                 glyph(t, "G" + std::to_string(i));
+         }},
+        {"a glyph appended, the slider moving", [=](ListingViewTest& t) { glyph(t, "X"); }},
+        {"the glyph's lines removed one by one", [=](ListingViewTest& t) { removeLast(t, 7); }},
+        {"many glyphs, the slider small", [=](ListingViewTest& t) {
+             for (int i = 0; i < 600; ++i)
+                 glyph(t, "H" + std::to_string(i));
+         }},
+        {"a glyph appended, the slider staying", [=](ListingViewTest& t) { glyph(t, "Y"); }},
+        {"and removed", [=](ListingViewTest& t) { removeLast(t, 7); }},
+        {"a line wider than the view", [](ListingViewTest& t) { t.listing.Append(std::string(120, 'W') + " end"); }},
+        {"and removed", [=](ListingViewTest& t) { removeLast(t, 1); }},
+        {"the wheel, down", [=](ListingViewTest& t) { wheel(t, 120); }},
+        {"the wheel, up", [=](ListingViewTest& t) { wheel(t, -120); }},
+        {"a line removed while scrolled up", [=](ListingViewTest& t) { removeLast(t, 1); }},
+        {"the scroll bar, a little", [](ListingViewTest& t) {
+             t.view->verticalScrollBar()->setValue(t.view->verticalScrollBar()->value() - 5);
+         }},
+        {"the scroll bar, far", [](ListingViewTest& t) { t.view->verticalScrollBar()->setValue(100); }},
+        {"a page down", [](ListingViewTest& t) { t.Keys({{Qt::Key_PageDown, {}}}); }},
+        {"lines selected elsewhere", [](ListingViewTest& t) { t.view->SelectLines(2000, 7); }},
+        {"a glyph appended after the selection", [=](ListingViewTest& t) { glyph(t, "Z"); }},
+        {"the top", [](ListingViewTest& t) { t.Keys({{Qt::Key_Home, Qt::ControlModifier}}); }},
+        {"the first line removed", [](ListingViewTest& t) { t.listing.RemoveAt(0); }},
+        {"the end", [](ListingViewTest& t) { t.Keys({{Qt::Key_End, Qt::ControlModifier}}); }},
+    };
+    for (const ListingView::Wrap wrap : {ListingView::Wrap::Lines, ListingView::Wrap::None}) {
+        Show("OFFSET_A   EQU   0x00  ;0\r\n", wrap);
+        designed->hide();  // on an X server it would cover the view
+        view->clearFocus();  // no blinking cursor between the two pictures
+        for (const Step& step : steps) {
+            step.change(*this);
+            const QImage shown = OnScreen(*view);
+            const QImage whole = Picture(*view);
+            ASSERT_EQ(shown.size(), whole.size()) << step.title;
+            const auto [differing, first] = Difference(shown, whole);
+            if (differing > 0) {
+                shown.save(QString("/tmp/on-screen-%1-shown.png").arg(int(wrap)));
+                whole.save(QString("/tmp/on-screen-%1-whole.png").arg(int(wrap)));
+            }
+            ASSERT_EQ(differing, 0) << (wrap == ListingView::Wrap::Lines ? "wrapping view, " : "view, ") << step.title
+                                    << ": first at " << first.x() << "," << first.y();
+        }
+    }
 }
 
 using ListingWindowTest = test::WindowTest;
