@@ -363,9 +363,11 @@ void ListingView::paintEvent(QPaintEvent* event)
         }
         y += height;
     }
-    // Layouts are kept for the lines on screen only.
-    m_layouts.erase(m_layouts.begin(), m_layouts.lower_bound(top.line));
-    m_layouts.erase(m_layouts.lower_bound(line), m_layouts.end());
+    // Layouts are kept for the lines on screen and a screenful either side: a Zmaž after a
+    // Generuj brings back the lines the Generuj scrolled away.
+    const auto near = static_cast<std::size_t>(FullRows());
+    m_layouts.erase(m_layouts.begin(), m_layouts.lower_bound(top.line > near ? top.line - near : 0));
+    m_layouts.erase(m_layouts.lower_bound(line + near), m_layouts.end());
     if (learned)
         UpdateScrollBars();
 }
