@@ -3,6 +3,7 @@
 #include "Upemraznak.h"
 #include "glyph_previews.h"
 #include "listing_generator.h"
+#include "recovery_copy.h"
 #include "shown_probe.h"
 
 #include <QApplication>
@@ -145,6 +146,9 @@ std::unique_ptr<TFormZnak> WindowWithListings(int count)
     window->State().SetCurrentOffset(0);  // no offset warning opens
     window->findChild<QLineEdit*>("Edit_znak")->setText("X");
     QApplication::processEvents();
+    // The whole recovery copy that listings set as a whole bring is written before the
+    // measuring starts, as in the editor's own benchmarks: at 100 000 glyphs it is 27 MB.
+    window->Recovery().WriteNow();
     return window;
 }
 
