@@ -715,7 +715,7 @@ void TFormZnak::RestoreSnapshot(const EditorSnapshot& to, const EditorSnapshot& 
 
 void TFormZnak::OfferRecovery()
 {
-    std::vector<AbandonedCopy> copies = FindAbandonedCopies(QFileInfo(m_recovery->FilePath()).absolutePath());
+    std::vector<AbandonedCopy> copies = FindAbandonedCopies(QDir(m_recovery->Folder()).absolutePath());
     bool asked = false;
     for (AbandonedCopy& copy : copies) {
         if (!copy.Readable()) {
