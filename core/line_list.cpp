@@ -16,70 +16,80 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 
-// Finds the line breaks of a text in order. Sixteen bytes at a time are tested for a CR or an
-// LF where the processor offers it (eight elsewhere), so that the bytes between breaks are
-// passed over at close to the speed of memory.
+// Finds the line breaks of a text, 64 bytes at a time: for each block, one bit per byte that
+// ends a line (a CR, or an LF that no CR precedes) and one per CR that an LF follows, so that
+// a line costs a few instructions and the bytes between breaks are passed over at close to the
+// speed of memory. Sixteen bytes are compared at once where the processor offers it.
 class BreakFinder {
 public:
     explicit BreakFinder(std::string_view text) : m_text(text) {}
 
-    // Calls found(start, end, breakLength) for every line, as SplitLines would cut them.
+    // Calls found(base, ends, crlf) for every block of 64 bytes from base (the last one maybe
+    // shorter): bit i of ends is set where a line ends at base + i, and of crlf where that
+    // line's break is CR LF (two bytes) rather than one byte.
     template <typename Found>
-    void ForEachLine(Found&& found)
+    void ForEachBlock(Found&& found) const
     {
         const char* const bytes = m_text.data();
         const std::size_t size = m_text.size();
+        std::uint64_t crBefore = 0;  // whether the byte before the block is a CR
+        for (std::size_t base = 0; base < size; base += 64) {
+            std::uint64_t cr = 0;
+            std::uint64_t lf = 0;
+            if (base + 64 <= size) {
+                Masks(bytes + base, cr, lf);
+            } else {
+                char last[64] = {};
+                std::memcpy(last, bytes + base, size - base);
+                Masks(last, cr, lf);
+            }
+            const std::uint64_t lfNext = base + 64 < size && bytes[base + 64] == '\n' ? 1 : 0;
+            const std::uint64_t crlf = cr & (lf >> 1 | lfNext << 63);
+            const std::uint64_t lfAfterCr = lf & (cr << 1 | crBefore);
+            found(base, cr | (lf & ~lfAfterCr), crlf);
+            crBefore = cr >> 63;
+        }
+    }
+
+    // Calls found(start, end, breakLength) for every line, as SplitLines would cut them.
+    template <typename Found>
+    void ForEachLine(Found&& found) const
+    {
         std::size_t start = 0;
-        ForEachBreakByte([&](std::size_t at) {
-            if (at < start)
-                return;  // the LF of a CR LF already taken
-            const std::size_t length = bytes[at] == '\r' && at + 1 < size && bytes[at + 1] == '\n' ? 2 : 1;
-            found(start, at, length);
-            start = at + length;
+        ForEachBlock([&](std::size_t base, std::uint64_t ends, std::uint64_t crlf) {
+            while (ends != 0) {
+                const auto bit = static_cast<unsigned>(std::countr_zero(ends));
+                const std::size_t length = 1 + ((crlf >> bit) & 1);
+                found(start, base + bit, length);
+                start = base + bit + length;
+                ends &= ends - 1;
+            }
         });
-        if (start < size)
-            found(start, size, 0);
+        if (start < m_text.size())
+            found(start, m_text.size(), 0);
     }
 
 private:
-    // Calls found(index) for every CR and every LF, in order.
-    template <typename Found>
-    void ForEachBreakByte(Found&& found) const
+    // Bit i of cr and of lf for a CR or an LF at bytes[i], i < 64.
+    static void Masks(const char* bytes, std::uint64_t& cr, std::uint64_t& lf)
     {
-        const char* const bytes = m_text.data();
-        const std::size_t size = m_text.size();
-        std::size_t from = 0;
 #if defined(__SSE2__)
-        const __m128i lf = _mm_set1_epi8('\n');
-        const __m128i cr = _mm_set1_epi8('\r');
-        for (; from + 16 <= size; from += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
-            auto mask = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr))));
-            while (mask != 0) {
-                found(from + static_cast<std::size_t>(std::countr_zero(mask)));
-                mask &= mask - 1;
-            }
+        const __m128i lfs = _mm_set1_epi8('\n');
+        const __m128i crs = _mm_set1_epi8('\r');
+        for (int part = 0; part < 4; ++part) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+            const auto shift = static_cast<unsigned>(16 * part);
+            cr |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, crs))))
+                  << shift;
+            lf |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lfs))))
+                  << shift;
         }
 #else
-        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-        constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-        for (; from + 8 <= size; from += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + from, sizeof word);
-            const std::uint64_t isLf = word ^ (kOnes * '\n');
-            const std::uint64_t isCr = word ^ (kOnes * '\r');
-            // Some byte is a break where the word minus ones borrows at a zero byte.
-            if ((((isLf - kOnes) & ~isLf) | ((isCr - kOnes) & ~isCr)) & kHighs) {
-                for (std::size_t i = from; i < from + 8; ++i)
-                    if (bytes[i] == '\n' || bytes[i] == '\r')
-                        found(i);
-            }
+        for (unsigned i = 0; i < 64; ++i) {
+            cr |= static_cast<std::uint64_t>(bytes[i] == '\r') << i;
+            lf |= static_cast<std::uint64_t>(bytes[i] == '\n') << i;
         }
 #endif
-        for (; from < size; ++from)
-            if (bytes[from] == '\n' || bytes[from] == '\r')
-                found(from);
     }
 
     std::string_view m_text;
@@ -122,7 +132,7 @@ std::string_view LineList::Line(std::size_t index) const
     if (index >= m_ends.size())
         throw std::out_of_range("LineList::Line");
     const std::size_t start = Start(index);
-    return std::string_view(m_bytes).substr(start, End(m_ends[index]) - start);
+    return m_bytes.View().substr(start, End(m_ends[index]) - start);
 }
 
 void LineList::PushLine(std::string_view line)
@@ -131,43 +141,72 @@ void LineList::PushLine(std::string_view line)
     // the ones growth leaves behind go back to the system instead of staying in the heap, and
     // a listing generated line by line costs what the same listing loaded does.
     constexpr std::size_t kStep = std::size_t{1} << 20;
-    const std::size_t bytes = m_bytes.size() + line.size() + 2 * kLineBreak.size();
-    if (bytes > m_bytes.capacity())
-        m_bytes.reserve(std::max({bytes, 2 * m_bytes.capacity(), kStep}));
+    const std::size_t bytes = m_bytes.Size() + line.size() + 2 * kLineBreak.size();
+    if (bytes > m_bytes.Capacity())
+        m_bytes.Reserve(std::max({bytes, 2 * m_bytes.Capacity(), kStep}));
     if (m_ends.size() == m_ends.capacity())
         m_ends.reserve(std::max(2 * m_ends.capacity(), kStep / sizeof(std::size_t)));
     if (!m_ends.empty() && BreakLength(m_ends.back()) == 0) {
         // A last line read without a break gets one before the next line.
-        m_bytes += kLineBreak;
+        m_bytes.Append(kLineBreak);
         m_ends.back() |= kLineBreak.size();
         m_breakBytes += kLineBreak.size();
     }
-    m_bytes += line;
-    m_ends.push_back(m_bytes.size() << 2 | kLineBreak.size());
-    m_bytes += kLineBreak;
+    m_bytes.Append(line);
+    m_ends.push_back(m_bytes.Size() << 2 | kLineBreak.size());
+    m_bytes.Append(kLineBreak);
     m_breakBytes += kLineBreak.size();
 }
 
-SplitText::SplitText(Text&& text, std::size_t maxLines) : m_bytes(std::move(text))
+SplitText::SplitText(ByteBuffer&& text, std::size_t maxLines) : m_bytes(std::move(text))
 {
-    m_lastLineBroken = EndsInBreak(m_bytes);
+    const std::string_view bytes = m_bytes.View();
+    m_lastLineBroken = EndsInBreak(bytes);
     // Room for lines of 16 bytes on average, more than listings have, so that it seldom grows;
     // the capacity it does not fill is never touched and costs no memory.
-    m_ends.reserve(std::min(m_bytes.size() / 16 + 16, maxLines));
-    BreakFinder(m_bytes).ForEachLine([this, maxLines](std::size_t, std::size_t end, std::size_t breakLength) {
-        ++m_lines;
-        m_shortBreaks += breakLength == 1 ? 1 : 0;
-        if (m_lines <= maxLines) {
-            m_ends.push_back(end << 2 | breakLength);
-            m_breakBytes += breakLength;
+    m_ends.reserve(std::min(bytes.size() / 16 + 16, maxLines));
+    std::size_t lines = 0;
+    std::size_t shortBreaks = 0;
+    std::size_t breakBytes = 0;
+    BreakFinder(bytes).ForEachBlock([&](std::size_t base, std::uint64_t ends, std::uint64_t crlf) {
+        if (lines + 64 > maxLines) {
+            // Near the limit and past it: only the first maxLines lines are kept, the rest counted.
+            for (; ends != 0; ends &= ends - 1) {
+                const auto bit = static_cast<unsigned>(std::countr_zero(ends));
+                const std::size_t length = 1 + ((crlf >> bit) & 1);
+                if (++lines <= maxLines) {
+                    m_ends.push_back((base + bit) << 2 | length);
+                    breakBytes += length;
+                } else {
+                    shortBreaks += 2 - length;
+                }
+            }
+            return;
+        }
+        for (; ends != 0; ends &= ends - 1) {
+            const auto bit = static_cast<unsigned>(std::countr_zero(ends));
+            const std::size_t length = 1 + ((crlf >> bit) & 1);
+            m_ends.push_back((base + bit) << 2 | length);
+            breakBytes += length;
+            ++lines;
         }
     });
+    // Each line kept so far ended in a break of one byte or of two.
+    shortBreaks += 2 * std::min(lines, maxLines) - breakBytes;
+    if (!m_lastLineBroken) {
+        ++lines;
+        if (lines <= maxLines)
+            m_ends.push_back(bytes.size() << 2);
+    }
+    m_lines = lines;
+    m_shortBreaks = shortBreaks;
+    m_breakBytes = breakBytes;
 }
 
 void LineList::Clear()
 {
     Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
-    Text().swap(m_bytes);
+    m_bytes.Clear();
     std::vector<std::size_t>().swap(m_ends);
     m_breakBytes = 0;
     m_lastLineBroken = true;
@@ -189,7 +228,7 @@ void LineList::RemoveAt(std::size_t index)
     const std::size_t next = End(m_ends[index]) + BreakLength(m_ends[index]);
     const std::size_t removed = next - start;
     m_breakBytes -= BreakLength(m_ends[index]);
-    m_bytes.erase(start, removed);
+    m_bytes.Erase(start, removed);
     m_ends.erase(m_ends.begin() + static_cast<std::ptrdiff_t>(index));
     for (std::size_t i = index; i < m_ends.size(); ++i)
         m_ends[i] -= removed << 2;
@@ -205,7 +244,7 @@ void LineList::Insert(std::size_t index, Text line)
     const std::size_t start = Start(index);
     const std::size_t added = line.size() + kLineBreak.size();
     line += kLineBreak;
-    m_bytes.insert(start, line);
+    m_bytes.Insert(start, line);
     for (std::size_t i = index; i < m_ends.size(); ++i)
         m_ends[i] += added << 2;
     m_ends.insert(m_ends.begin() + static_cast<std::ptrdiff_t>(index),
@@ -217,13 +256,13 @@ void LineList::Insert(std::size_t index, Text line)
 void LineList::Assign(std::vector<Text> lines, bool lastLineBroken)
 {
     Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
-    Text().swap(m_bytes);
+    m_bytes.Clear();
     std::vector<std::size_t>().swap(m_ends);
     m_breakBytes = 0;
     std::size_t size = 0;
     for (const Text& line : lines)
         size += line.size() + kLineBreak.size();
-    m_bytes.reserve(size);
+    m_bytes.Reserve(size);
     m_ends.reserve(lines.size());
     for (const Text& line : lines)
         PushLine(line);
@@ -249,10 +288,10 @@ void LineList::ReplaceLines(std::size_t first, std::vector<Text> lines)
         middle += lines[i];
         const std::size_t breakLength = BreakLength(m_ends[first + i]);
         ends.push_back((start + middle.size()) << 2 | breakLength);
-        middle.append(m_bytes, End(m_ends[first + i]), breakLength);
+        middle.append(m_bytes.Data() + End(m_ends[first + i]), breakLength);
     }
     const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(middle.size()) - static_cast<std::ptrdiff_t>(end - start);
-    m_bytes.replace(start, end - start, middle);
+    m_bytes.Replace(start, end - start, middle);
     std::copy(ends.begin(), ends.end(), m_ends.begin() + static_cast<std::ptrdiff_t>(first));
     for (std::size_t i = first + count; i < m_ends.size(); ++i)
         m_ends[i] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(m_ends[i]) + shift * 4);
@@ -261,12 +300,7 @@ void LineList::ReplaceLines(std::size_t first, std::vector<Text> lines)
 
 void LineList::SetText(std::string_view text)
 {
-    SetText(Text(text));
-}
-
-void LineList::SetText(Text&& text)
-{
-    SetText(SplitText(std::move(text)));
+    SetText(SplitText(text));
 }
 
 void LineList::SetText(SplitText&& split)
@@ -278,7 +312,7 @@ void LineList::SetText(SplitText&& split)
     m_bytes = std::move(split.m_bytes);
     m_ends = std::move(split.m_ends);
     m_breakBytes = split.m_breakBytes;
-    split = SplitText(Text());  // emptied, not left counting lines it no longer holds
+    split = SplitText(ByteBuffer());  // emptied, not left counting lines it no longer holds
     Changed([](LineListObserver& observer) { observer.LinesReplaced(); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "byte_buffer.h"
 #include "text.h"
 
 #include <algorithm>
@@ -16,22 +17,28 @@ namespace pemra {
 // the same one pass over the text.
 class SplitText {
 public:
-    // Splits text, keeping its bytes as they are. Past maxLines lines the line ends are no longer
-    // kept (Complete() turns false), but the lines and short breaks are still counted, so that a
-    // huge file costs no memory beyond its bytes before it is refused.
-    explicit SplitText(Text&& text, std::size_t maxLines = static_cast<std::size_t>(-1));
+    // Splits text, keeping its bytes as they are: they become the list's buffer. Past maxLines
+    // lines the line ends are no longer kept (Complete() turns false), but the lines and short
+    // breaks are still counted, so that a huge file costs no memory beyond its bytes before it
+    // is refused.
+    explicit SplitText(ByteBuffer&& text, std::size_t maxLines = static_cast<std::size_t>(-1));
+    // As above, on a copy of the text.
+    explicit SplitText(std::string_view text, std::size_t maxLines = static_cast<std::size_t>(-1))
+        : SplitText(ByteBuffer(text), maxLines)
+    {
+    }
 
     std::size_t Lines() const { return m_lines; }
     // The lines ending in a break of one byte (a lone CR or LF), which CR LF replaces when the
     // list is written back.
     std::size_t ShortBreaks() const { return m_shortBreaks; }
-    std::size_t Bytes() const { return m_bytes.size(); }
+    std::size_t Bytes() const { return m_bytes.Size(); }
     // False when there were more lines than maxLines; such a text cannot be taken into a list.
     bool Complete() const { return m_lines == m_ends.size(); }
 
 private:
     friend class LineList;
-    Text m_bytes;
+    ByteBuffer m_bytes;
     std::vector<std::size_t> m_ends;  // as LineList::m_ends
     std::size_t m_breakBytes = 0;
     std::size_t m_lines = 0;
@@ -99,7 +106,7 @@ public:
     template <typename Visit>
     void ForEachLine(Visit&& visit) const
     {
-        const char* const bytes = m_bytes.data();
+        const char* const bytes = m_bytes.Data();
         std::size_t start = 0;
         for (const std::size_t entry : m_ends) {
             visit(std::string_view(bytes + start, End(entry) - start));
@@ -107,12 +114,10 @@ public:
         }
     }
     // The bytes of all lines, breaks excluded.
-    std::size_t TextBytes() const { return m_bytes.size() - m_breakBytes; }
+    std::size_t TextBytes() const { return m_bytes.Size() - m_breakBytes; }
 
     void SetText(std::string_view text);
     void SetText(const char* text) { SetText(std::string_view(text)); }
-    // As SetText, keeping the given bytes as the list's buffer instead of copying them.
-    void SetText(Text&& text);
     // Takes a text split beforehand as the list's lines and buffer, without splitting it again.
     // Throws std::length_error when the split stopped keeping line ends (not Complete()).
     void SetText(SplitText&& split);
@@ -148,7 +153,7 @@ private:
     template <typename Notify>
     void Changed(Notify&& notify);
 
-    Text m_bytes;
+    ByteBuffer m_bytes;
     std::vector<std::size_t> m_ends;
     std::size_t m_breakBytes = 0;
     bool m_lastLineBroken = true;

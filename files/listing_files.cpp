@@ -4,6 +4,7 @@
 #include "pair_lock.h"
 #include "pair_paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -81,19 +82,18 @@ ListingFile ReadListingFile(const fs::path& path, const fs::path& reported)
     if (static_cast<std::uintmax_t>(info.st_size) > kMaxListingFileSize)
         ThrowOpen(reported, EFBIG);
 
-    Text content;
-    // Room for the look past the end below, so that it does not copy the whole file.
-    content.reserve(static_cast<std::size_t>(info.st_size) + 4096);
-    content.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t filled = 0;
+    // Read straight into the buffer the listing keeps, with room for the look past the end
+    // below, so that the bytes are written once, by the read, and never copied.
+    ByteBuffer content;
+    content.Reserve(static_cast<std::size_t>(info.st_size) + 4096);
     for (;;) {
-        if (filled == content.size()) {
+        if (content.Spare() == 0) {
             // The file may have grown since fstat; read on until it ends.
-            if (content.size() >= kMaxListingFileSize + 1)
+            if (content.Size() >= kMaxListingFileSize + 1)
                 ThrowOpen(reported, EFBIG);
-            content.resize(content.size() + 4096);
+            content.Reserve(std::min<std::size_t>(2 * content.Capacity(), kMaxListingFileSize + 1 + 4096));
         }
-        const ssize_t got = ::read(fd.Get(), content.data() + filled, content.size() - filled);
+        const ssize_t got = ::read(fd.Get(), content.SpareData(), content.Spare());
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -101,9 +101,8 @@ ListingFile ReadListingFile(const fs::path& path, const fs::path& reported)
         }
         if (got == 0)
             break;
-        filled += static_cast<std::size_t>(got);
+        content.Grow(static_cast<std::size_t>(got));
     }
-    content.resize(filled);
     // Split once: the split counts what the limits need, and becomes the listing as it is.
     ListingFile file{SplitText(std::move(content), kMaxListingLines), info.st_mtim};
     // A break other than CR LF becomes CR LF when the listing is saved: a byte more.

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace pemra {
+
+// A growable run of bytes that, unlike std::string, can grow without writing its new bytes
+// first: a file is read straight into it (SpareData, then Grow), so a listing of 27 MB is
+// written once, by the read, and not filled with zeros beforehand.
+//
+// Growing keeps the bytes held; the bytes past Size() are undefined until written.
+class ByteBuffer {
+public:
+    ByteBuffer() = default;
+    explicit ByteBuffer(std::string_view bytes) { Append(bytes); }
+    ByteBuffer(const ByteBuffer& other) : ByteBuffer(other.View()) {}
+    ByteBuffer& operator=(const ByteBuffer& other);
+    ByteBuffer(ByteBuffer&& other) noexcept;
+    ByteBuffer& operator=(ByteBuffer&& other) noexcept;
+    ~ByteBuffer() = default;
+
+    const char* Data() const { return m_data.get(); }
+    char* Data() { return m_data.get(); }
+    std::size_t Size() const { return m_size; }
+    std::size_t Capacity() const { return m_capacity; }
+    bool Empty() const { return m_size == 0; }
+    std::string_view View() const { return {m_data.get(), m_size}; }
+
+    // Room for at least capacity bytes in all; never shrinks.
+    void Reserve(std::size_t capacity);
+    // The bytes between Size() and Capacity(), to be written and then taken in with Grow.
+    char* SpareData() { return m_data.get() + m_size; }
+    std::size_t Spare() const { return m_capacity - m_size; }
+    // The next bytes bytes past the end, written through SpareData, now belong to the buffer.
+    void Grow(std::size_t bytes);
+    // Drops the bytes from size on; a size past the end changes nothing.
+    void Truncate(std::size_t size);
+
+    void Append(std::string_view bytes);
+    void Insert(std::size_t at, std::string_view bytes);
+    void Erase(std::size_t at, std::size_t count);
+    // Replaces count bytes from at with the given ones, moving the bytes after them once.
+    void Replace(std::size_t at, std::size_t count, std::string_view bytes);
+    // Gives the memory back.
+    void Clear();
+
+private:
+    // Room for at least needed bytes, growing by half of what is held at least, so that
+    // appending byte runs one by one costs a copy of each byte only a few times.
+    void Fit(std::size_t needed);
+
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
+
+}  // namespace pemra
