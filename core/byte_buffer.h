@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace pemra {
 
@@ -54,6 +57,34 @@ private:
     std::unique_ptr<char[]> m_data;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
+};
+
+// The allocator of a container whose elements, made without a value, stay unset: a vector of
+// numbers with it grows by resize without writing zeros first, to be written right after.
+template <typename T>
+class NoFillAllocator : public std::allocator<T> {
+public:
+    template <typename U>
+    struct rebind {
+        using other = NoFillAllocator<U>;
+    };
+
+    NoFillAllocator() noexcept = default;
+    template <typename U>
+    NoFillAllocator(const NoFillAllocator<U>&) noexcept
+    {
+    }
+
+    template <typename U>
+    void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
 };
 
 }  // namespace pemra

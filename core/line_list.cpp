@@ -16,57 +16,60 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 
-// Finds the line breaks of a text, 64 bytes at a time: for each block, one bit per byte that
+// Finds the line breaks of a text 64 bytes at a time: for each block, one bit per byte that
 // ends a line (a CR, or an LF that no CR precedes) and one per CR that an LF follows, so that
 // a line costs a few instructions and the bytes between breaks are passed over at close to the
 // speed of memory. Sixteen bytes are compared at once where the processor offers it.
-class BreakFinder {
+class BreakBlocks {
 public:
-    explicit BreakFinder(std::string_view text) : m_text(text) {}
+    explicit BreakBlocks(std::string_view text) : m_bytes(text.data()), m_size(text.size()) {}
 
-    // Calls found(base, ends, crlf) for every block of 64 bytes from base (the last one maybe
-    // shorter): bit i of ends is set where a line ends at base + i, and of crlf where that
-    // line's break is CR LF (two bytes) rather than one byte.
-    template <typename Found>
-    void ForEachBlock(Found&& found) const
+    // Moves to the next block (the first at the first call); false past the end.
+    bool Next()
     {
-        const char* const bytes = m_text.data();
-        const std::size_t size = m_text.size();
-        std::uint64_t crBefore = 0;  // whether the byte before the block is a CR
-        for (std::size_t base = 0; base < size; base += 64) {
-            std::uint64_t cr = 0;
-            std::uint64_t lf = 0;
-            if (base + 64 <= size) {
-                Masks(bytes + base, cr, lf);
-            } else {
-                char last[64] = {};
-                std::memcpy(last, bytes + base, size - base);
-                Masks(last, cr, lf);
-            }
-            const std::uint64_t lfNext = base + 64 < size && bytes[base + 64] == '\n' ? 1 : 0;
-            const std::uint64_t crlf = cr & (lf >> 1 | lfNext << 63);
-            const std::uint64_t lfAfterCr = lf & (cr << 1 | crBefore);
-            found(base, cr | (lf & ~lfAfterCr), crlf);
-            crBefore = cr >> 63;
+        m_base = m_started ? m_base + 64 : 0;
+        m_started = true;
+        if (m_base >= m_size)
+            return false;
+        std::uint64_t cr = 0;
+        std::uint64_t lf = 0;
+        if (m_base + 64 <= m_size) {
+            Masks(m_bytes + m_base, cr, lf);
+        } else {
+            char last[64] = {};
+            std::memcpy(last, m_bytes + m_base, m_size - m_base);
+            Masks(last, cr, lf);
         }
+        const std::uint64_t lfNext = m_base + 64 < m_size && m_bytes[m_base + 64] == '\n' ? 1 : 0;
+        m_wide = cr & (lf >> 1 | lfNext << 63);
+        m_ends = cr | (lf & ~(cr << 1 | m_crBefore));
+        m_crBefore = cr >> 63;
+        return true;
     }
 
-    // Calls found(start, end, breakLength) for every line, as SplitLines would cut them.
+    // Where the block starts.
+    std::size_t Base() const { return m_base; }
+    // Bit i set where a line ends at Base() + i.
+    std::uint64_t Ends() const { return m_ends; }
+    // Bit i set where the line ending at Base() + i ends in CR LF, two bytes, not one.
+    std::uint64_t Wide() const { return m_wide; }
+
+    // Calls found(start, end, breakLength) for every line of text, as SplitLines cuts them.
     template <typename Found>
-    void ForEachLine(Found&& found) const
+    static void ForEachLine(std::string_view text, Found&& found)
     {
+        BreakBlocks blocks(text);
         std::size_t start = 0;
-        ForEachBlock([&](std::size_t base, std::uint64_t ends, std::uint64_t crlf) {
-            while (ends != 0) {
+        while (blocks.Next()) {
+            for (std::uint64_t ends = blocks.Ends(); ends != 0; ends &= ends - 1) {
                 const auto bit = static_cast<unsigned>(std::countr_zero(ends));
-                const std::size_t length = 1 + ((crlf >> bit) & 1);
-                found(start, base + bit, length);
-                start = base + bit + length;
-                ends &= ends - 1;
+                const std::size_t length = 1 + ((blocks.Wide() >> bit) & 1);
+                found(start, blocks.Base() + bit, length);
+                start = blocks.Base() + bit + length;
             }
-        });
-        if (start < m_text.size())
-            found(start, m_text.size(), 0);
+        }
+        if (start < text.size())
+            found(start, text.size(), 0);
     }
 
 private:
@@ -74,16 +77,17 @@ private:
     static void Masks(const char* bytes, std::uint64_t& cr, std::uint64_t& lf)
     {
 #if defined(__SSE2__)
-        const __m128i lfs = _mm_set1_epi8('\n');
         const __m128i crs = _mm_set1_epi8('\r');
-        for (int part = 0; part < 4; ++part) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
-            const auto shift = static_cast<unsigned>(16 * part);
-            cr |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, crs))))
-                  << shift;
-            lf |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lfs))))
-                  << shift;
-        }
+        const __m128i lfs = _mm_set1_epi8('\n');
+        const __m128i parts[4] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 32)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 48))};
+        const auto bits = [](__m128i part, __m128i wanted) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(part, wanted))));
+        };
+        cr = bits(parts[0], crs) | bits(parts[1], crs) << 16 | bits(parts[2], crs) << 32 | bits(parts[3], crs) << 48;
+        lf = bits(parts[0], lfs) | bits(parts[1], lfs) << 16 | bits(parts[2], lfs) << 32 | bits(parts[3], lfs) << 48;
 #else
         for (unsigned i = 0; i < 64; ++i) {
             cr |= static_cast<std::uint64_t>(bytes[i] == '\r') << i;
@@ -92,7 +96,13 @@ private:
 #endif
     }
 
-    std::string_view m_text;
+    const char* m_bytes;
+    std::size_t m_size;
+    std::size_t m_base = 0;
+    bool m_started = false;
+    std::uint64_t m_crBefore = 0;  // whether the byte before the block is a CR
+    std::uint64_t m_ends = 0;
+    std::uint64_t m_wide = 0;
 };
 
 bool EndsInBreak(std::string_view text)
@@ -105,22 +115,22 @@ bool EndsInBreak(std::string_view text)
 std::vector<Text> SplitLines(std::string_view text)
 {
     std::vector<Text> lines;
-    BreakFinder(text).ForEachLine(
-        [&](std::size_t start, std::size_t end, std::size_t) { lines.emplace_back(text.substr(start, end - start)); });
+    BreakBlocks::ForEachLine(
+        text, [&](std::size_t start, std::size_t end, std::size_t) { lines.emplace_back(text.substr(start, end - start)); });
     return lines;
 }
 
 std::size_t CountLines(std::string_view text)
 {
     std::size_t lines = 0;
-    BreakFinder(text).ForEachLine([&](std::size_t, std::size_t, std::size_t) { ++lines; });
+    BreakBlocks::ForEachLine(text, [&](std::size_t, std::size_t, std::size_t) { ++lines; });
     return lines;
 }
 
 LineCounts CountLinesAndBreaks(std::string_view text)
 {
     LineCounts counts;
-    BreakFinder(text).ForEachLine([&](std::size_t, std::size_t, std::size_t breakLength) {
+    BreakBlocks::ForEachLine(text, [&](std::size_t, std::size_t, std::size_t breakLength) {
         ++counts.lines;
         counts.shortBreaks += breakLength == 1 ? 1 : 0;
     });
@@ -163,51 +173,64 @@ SplitText::SplitText(ByteBuffer&& text, std::size_t maxLines) : m_bytes(std::mov
     const std::string_view bytes = m_bytes.View();
     m_lastLineBroken = EndsInBreak(bytes);
     // Room for lines of 16 bytes on average, more than listings have, so that it seldom grows;
-    // the capacity it does not fill is never touched and costs no memory.
-    m_ends.reserve(std::min(bytes.size() / 16 + 16, maxLines));
-    std::size_t lines = 0;
-    std::size_t shortBreaks = 0;
+    // the room it does not fill is never written and costs no memory. The ends are written
+    // through a pointer, room for a block's lines made once per block.
+    constexpr std::size_t kBlockLines = 64;
+    m_ends.resize(std::min(bytes.size() / 16 + kBlockLines, maxLines));
+    std::size_t* end = m_ends.data();
+    std::size_t* room = m_ends.data() + m_ends.size();
     std::size_t breakBytes = 0;
-    BreakFinder(bytes).ForEachBlock([&](std::size_t base, std::uint64_t ends, std::uint64_t crlf) {
-        if (lines + 64 > maxLines) {
-            // Near the limit and past it: only the first maxLines lines are kept, the rest counted.
-            for (; ends != 0; ends &= ends - 1) {
+    std::size_t dropped = 0;  // lines past maxLines, counted only
+    std::size_t droppedShort = 0;
+    BreakBlocks blocks(bytes);
+    while (blocks.Next()) {
+        const std::size_t base = blocks.Base();
+        const std::uint64_t wide = blocks.Wide();
+        std::uint64_t ends = blocks.Ends();
+        if (static_cast<std::size_t>(room - end) < kBlockLines) {
+            const auto kept = static_cast<std::size_t>(end - m_ends.data());
+            if (m_ends.size() < maxLines)
+                m_ends.resize(std::min(std::max(2 * m_ends.size(), kept + kBlockLines), maxLines));
+            end = m_ends.data() + kept;
+            room = m_ends.data() + m_ends.size();
+            // Near maxLines: the lines past it are counted, not kept.
+            for (; ends != 0 && static_cast<std::size_t>(room - end) < kBlockLines; ends &= ends - 1) {
                 const auto bit = static_cast<unsigned>(std::countr_zero(ends));
-                const std::size_t length = 1 + ((crlf >> bit) & 1);
-                if (++lines <= maxLines) {
-                    m_ends.push_back((base + bit) << 2 | length);
+                const std::size_t length = 1 + ((wide >> bit) & 1);
+                if (end < room) {
+                    *end++ = (base + bit) << 2 | length;
                     breakBytes += length;
                 } else {
-                    shortBreaks += 2 - length;
+                    ++dropped;
+                    droppedShort += 2 - length;
                 }
             }
-            return;
         }
         for (; ends != 0; ends &= ends - 1) {
             const auto bit = static_cast<unsigned>(std::countr_zero(ends));
-            const std::size_t length = 1 + ((crlf >> bit) & 1);
-            m_ends.push_back((base + bit) << 2 | length);
+            const std::size_t length = 1 + ((wide >> bit) & 1);
+            *end++ = (base + bit) << 2 | length;
             breakBytes += length;
-            ++lines;
         }
-    });
-    // Each line kept so far ended in a break of one byte or of two.
-    shortBreaks += 2 * std::min(lines, maxLines) - breakBytes;
-    if (!m_lastLineBroken) {
-        ++lines;
-        if (lines <= maxLines)
-            m_ends.push_back(bytes.size() << 2);
     }
-    m_lines = lines;
-    m_shortBreaks = shortBreaks;
+    const auto kept = static_cast<std::size_t>(end - m_ends.data());
+    m_ends.resize(kept);
+    m_lines = kept + dropped;
+    // Each line kept ended in a break of one byte or of two.
+    m_shortBreaks = 2 * kept - breakBytes + droppedShort;
     m_breakBytes = breakBytes;
+    if (!m_lastLineBroken) {
+        if (m_lines < maxLines)
+            m_ends.push_back(bytes.size() << 2);
+        ++m_lines;
+    }
 }
 
 void LineList::Clear()
 {
     Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
     m_bytes.Clear();
-    std::vector<std::size_t>().swap(m_ends);
+    LineEnds().swap(m_ends);
     m_breakBytes = 0;
     m_lastLineBroken = true;
     Changed([](LineListObserver& observer) { observer.LinesReplaced(); });
@@ -257,7 +280,7 @@ void LineList::Assign(std::vector<Text> lines, bool lastLineBroken)
 {
     Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
     m_bytes.Clear();
-    std::vector<std::size_t>().swap(m_ends);
+    LineEnds().swap(m_ends);
     m_breakBytes = 0;
     std::size_t size = 0;
     for (const Text& line : lines)

@@ -11,6 +11,10 @@
 
 namespace pemra {
 
+// Where each line of a LineList ends (see LineList::m_ends); grown without a fill, as the
+// split writes each entry right after.
+using LineEnds = std::vector<std::size_t, NoFillAllocator<std::size_t>>;
+
 // A text split into lines as LineList::SetText splits it, held apart from any list until a list
 // takes it (LineList::SetText(SplitText&&)): a load splits both files, checks them, and only
 // then changes either listing. Splitting counts the lines and their short breaks on the way, in
@@ -39,7 +43,7 @@ public:
 private:
     friend class LineList;
     ByteBuffer m_bytes;
-    std::vector<std::size_t> m_ends;  // as LineList::m_ends
+    LineEnds m_ends;
     std::size_t m_breakBytes = 0;
     std::size_t m_lines = 0;
     std::size_t m_shortBreaks = 0;
@@ -154,7 +158,7 @@ private:
     void Changed(Notify&& notify);
 
     ByteBuffer m_bytes;
-    std::vector<std::size_t> m_ends;
+    LineEnds m_ends;
     std::size_t m_breakBytes = 0;
     bool m_lastLineBroken = true;
     std::uint64_t m_revision = 0;
