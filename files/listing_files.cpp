@@ -1,12 +1,13 @@
 #include "listing_files.h"
 
+#include "file_bytes.h"
 #include "pair_commit.h"
 #include "pair_lock.h"
 #include "pair_paths.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,26 +83,11 @@ ListingFile ReadListingFile(const fs::path& path, const fs::path& reported)
     if (static_cast<std::uintmax_t>(info.st_size) > kMaxListingFileSize)
         ThrowOpen(reported, EFBIG);
 
-    // Read straight into the buffer the listing keeps, with room for the look past the end
-    // below, so that the bytes are written once, by the read, and never copied.
     ByteBuffer content;
-    content.Reserve(static_cast<std::size_t>(info.st_size) + 4096);
-    for (;;) {
-        if (content.Spare() == 0) {
-            // The file may have grown since fstat; read on until it ends.
-            if (content.Size() >= kMaxListingFileSize + 1)
-                ThrowOpen(reported, EFBIG);
-            content.Reserve(std::min<std::size_t>(2 * content.Capacity(), kMaxListingFileSize + 1 + 4096));
-        }
-        const ssize_t got = ::read(fd.Get(), content.SpareData(), content.Spare());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowOpen(reported, errno);
-        }
-        if (got == 0)
-            break;
-        content.Grow(static_cast<std::size_t>(got));
+    try {
+        content = ReadToEnd(fd.Get(), static_cast<std::size_t>(info.st_size), kMaxListingFileSize);
+    } catch (const std::system_error& error) {
+        ThrowOpen(reported, error.code().value());
     }
     // Split once: the split counts what the limits need, and becomes the listing as it is.
     ListingFile file{SplitText(std::move(content), kMaxListingLines), info.st_mtim};
