@@ -52,12 +52,6 @@ void ByteBuffer::Reserve(std::size_t capacity)
     m_capacity = capacity;
 }
 
-void ByteBuffer::Fit(std::size_t needed)
-{
-    if (needed > m_capacity)
-        Reserve(std::max(needed, 2 * m_capacity));
-}
-
 void ByteBuffer::Grow(std::size_t bytes)
 {
     if (bytes > Spare())

@@ -44,16 +44,14 @@ public:
     void Append(std::string_view bytes);
     void Insert(std::size_t at, std::string_view bytes);
     void Erase(std::size_t at, std::size_t count);
-    // Replaces count bytes from at with the given ones, moving the bytes after them once.
+    // Replaces count bytes from at with the given ones, moving the bytes after them once. A
+    // buffer too small for the result doubles at least, so that appending piece by piece copies
+    // each byte only a few times. The bytes may come from the buffer itself.
     void Replace(std::size_t at, std::size_t count, std::string_view bytes);
     // Gives the memory back.
     void Clear();
 
 private:
-    // Room for at least needed bytes, growing by half of what is held at least, so that
-    // appending byte runs one by one costs a copy of each byte only a few times.
-    void Fit(std::size_t needed);
-
     std::unique_ptr<char[]> m_data;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
