@@ -1,5 +1,6 @@
 #include "line_list.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -328,15 +329,46 @@ void LineList::SetText(std::string_view text)
 
 void LineList::SetText(SplitText&& split)
 {
-    if (!split.Complete())
+    Swap(split);
+    split = SplitText();  // emptied, not left holding the lines it took back
+}
+
+SplitText LineList::Contents() const
+{
+    SplitText contents;
+    contents.m_bytes = m_bytes;
+    contents.m_ends = m_ends;
+    contents.m_breakBytes = m_breakBytes;
+    contents.m_lastLineBroken = m_lastLineBroken;
+    contents.m_lines = m_ends.size();
+    contents.m_shortBreaks = ShortBreaks();
+    return contents;
+}
+
+void LineList::Exchange(SplitText& contents)
+{
+    const std::size_t shortBreaks = ShortBreaks();
+    Swap(contents);
+    contents.m_lines = contents.m_ends.size();
+    contents.m_shortBreaks = shortBreaks;
+}
+
+void LineList::Swap(SplitText& contents)
+{
+    if (!contents.Complete())
         throw std::length_error("LineList::SetText: the text was split only in part");
     Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
-    m_lastLineBroken = split.m_lastLineBroken;
-    m_bytes = std::move(split.m_bytes);
-    m_ends = std::move(split.m_ends);
-    m_breakBytes = split.m_breakBytes;
-    split = SplitText(ByteBuffer());  // emptied, not left counting lines it no longer holds
+    std::swap(m_bytes, contents.m_bytes);
+    std::swap(m_ends, contents.m_ends);
+    std::swap(m_breakBytes, contents.m_breakBytes);
+    std::swap(m_lastLineBroken, contents.m_lastLineBroken);
     Changed([](LineListObserver& observer) { observer.LinesReplaced(); });
+}
+
+std::size_t LineList::ShortBreaks() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(m_ends.begin(), m_ends.end(), [](std::size_t entry) { return BreakLength(entry) == 1; }));
 }
 
 Text LineList::GetText() const

@@ -42,6 +42,8 @@ public:
 
 private:
     friend class LineList;
+    SplitText() = default;  // no lines
+
     ByteBuffer m_bytes;
     LineEnds m_ends;
     std::size_t m_breakBytes = 0;
@@ -125,6 +127,12 @@ public:
     // Takes a text split beforehand as the list's lines and buffer, without splitting it again.
     // Throws std::length_error when the split stopped keeping line ends (not Complete()).
     void SetText(SplitText&& split);
+    // A copy of the lines as they are, each with the break it was read with, for Exchange or
+    // SetText to give back: one copy of the buffer and of the line ends, however many lines.
+    SplitText Contents() const;
+    // Takes the lines of contents (as SetText(SplitText&&), one whole replacement) and leaves
+    // the list's own in their place, without copying either.
+    void Exchange(SplitText& contents);
     Text GetText() const;
     bool LastLineBroken() const { return m_lastLineBroken; }
     // True for a line that was read from a text where a lone CR or a lone LF ended it, not the
@@ -151,6 +159,9 @@ private:
         return index == 0 ? 0 : End(m_ends[index - 1]) + BreakLength(m_ends[index - 1]);
     }
     void PushLine(std::string_view line);
+    // Exchanges the lines with those of contents, as one whole replacement.
+    void Swap(SplitText& contents);
+    std::size_t ShortBreaks() const;
 
     template <typename Notify>
     void Changing(Notify&& notify);
