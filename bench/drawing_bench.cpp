@@ -3,7 +3,6 @@
 #include "Upemraznak.h"
 #include "glyph_previews.h"
 #include "listing_generator.h"
-#include "shown_probe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,17 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace pemra::bench {
 namespace {
@@ -189,66 +181,6 @@ void BM_StepWithHistoryOf(benchmark::State& state)
     state.counters["steps"] = history.count();
 }
 BENCHMARK(BM_StepWithHistoryOf)->Arg(0)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
-
-// Milliseconds from launching the program to its window's first paint, or a negative number.
-double SpawnUntilShown(const char* program, const char* argument)
-{
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    char* argv[] = {const_cast<char*>(program), const_cast<char*>(argument), nullptr};
-    pid_t child = 0;
-    const long long launched = MonotonicNanoseconds();
-    const int spawned = posix_spawn(&child, program, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    std::string output;
-    char buffer[256];
-    for (ssize_t got; spawned == 0 && (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<std::size_t>(got));
-    ::close(pipeFds[0]);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    std::istringstream fields(output);
-    for (std::string field; fields >> field;) {
-        if (field.rfind("shown_ns=", 0) == 0)
-            return static_cast<double>(std::atoll(field.c_str() + 9) - launched) / 1e6;
-    }
-    return -1;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-// Start-up of the editor, menu bar included, and of a bare window with a label taking turns on
-// the same display, so that both meet the same state of the machine and the display server.
-// Meant for a real X server: scripts/run-benchmarks.sh runs it under xvfb-run.
-void BM_StartupAlternating(benchmark::State& state)
-{
-    std::vector<double> editor;
-    std::vector<double> bare;
-    for (auto _ : state) {
-        editor.push_back(SpawnUntilShown(STARTUP_PROBE, nullptr));
-        bare.push_back(SpawnUntilShown(MINIMAL_WINDOW, "text"));
-        if (editor.back() < 0 || bare.back() < 0) {
-            state.SkipWithError("a program did not report its window");
-            return;
-        }
-    }
-    state.counters["editor_ms"] = Median(editor);
-    state.counters["bare_ms"] = Median(bare);
-    state.counters["ratio"] = Median(editor) / Median(bare);
-}
-BENCHMARK(BM_StartupAlternating)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pemra::bench

@@ -3,6 +3,7 @@
 #include "Upemraznak.h"
 #include "listing_files.h"
 #include "listing_generator.h"
+#include "map_watch.h"
 #include "message_boxes.h"
 #include "recovery_copy.h"
 #include "shown_probe.h"
@@ -326,13 +327,16 @@ BENCHMARK(BM_WriteFloor)->ArgsProduct({{10000, 100000}, {0, 1}})->ArgNames({"", 
 
 // Start-up of a program, from its launch to its window's first paint, with its resident memory.
 struct Started {
-    double seconds = 0;  // from the launch to the window's first paint
-    long rssKb = 0;      // then
-    long afterKb = 0;    // after the program's extra step, if it has one
+    double seconds = 0;        // from the launch to the window's first paint
+    double mappedSeconds = 0;  // from the launch to its window being mapped, seen by the X server
+    long rssKb = 0;            // at the first paint
+    long afterKb = 0;          // after the program's extra step, if it has one
+    std::string size;          // the window's, as "WxH"
 };
 
-// Launches a probe program and reads what it reports; nothing when it did not report.
-std::optional<Started> Start(const std::vector<std::string>& arguments)
+// Launches a probe program and reads what it reports; nothing when it did not report. With a
+// watch, also the moment the X server mapped the program's window.
+std::optional<Started> Start(const std::vector<std::string>& arguments, MapWatch* watch = nullptr)
 {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
@@ -354,6 +358,8 @@ std::optional<Started> Start(const std::vector<std::string>& arguments)
         ::close(pipeFds[0]);
         return std::nullopt;
     }
+    // The program reports only once its window is painted, after the map.
+    const long long mapped = watch ? watch->Wait(10000) : 0;
     std::string output;
     char buffer[256];
     for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
@@ -374,10 +380,13 @@ std::optional<Started> Start(const std::vector<std::string>& arguments)
             started.rssKb = static_cast<long>(value);
         else if (key == "after_kb")
             started.afterKb = static_cast<long>(value);
+        else if (key == "size")
+            started.size = field.substr(eq + 1);
     }
-    if (shown == 0)
+    if (shown == 0 || (watch && mapped == 0))
         return std::nullopt;
     started.seconds = static_cast<double>(shown - launched) / 1e9;
+    started.mappedSeconds = static_cast<double>(mapped - launched) / 1e9;
     return started;
 }
 
@@ -388,8 +397,9 @@ T Median(std::vector<T> values)
     return values[values.size() / 2];
 }
 
-// The editor and the window with one label, launched in turns so that both meet the same
-// machine: medians of nine launches each. Meant for a real X server started with -noreset
+// The editor and a window of the same size with one label, launched in turns so that both meet
+// the same machine: medians of nine launches each, to the window mapped (seen by the X server)
+// and to its first paint. Meant for a real X server started with -noreset
 // (scripts/run-startup-benchmark.sh).
 void BM_StartupBesideOneLabel(benchmark::State& state)
 {
@@ -397,25 +407,35 @@ void BM_StartupBesideOneLabel(benchmark::State& state)
         state.SkipWithError("needs a real X server: scripts/run-startup-benchmark.sh");
         return;
     }
+    MapWatch watch;
+    if (!watch.Watching()) {
+        state.SkipWithError("cannot watch the X server's windows");
+        return;
+    }
     for (auto _ : state) {
-        std::vector<double> editorSeconds, labelSeconds;
+        std::vector<double> editorMapped, labelMapped, editorPainted, labelPainted;
         std::vector<long> editorKb, labelKb;
         for (int round = 0; round < 9; ++round) {
-            const auto editor = Start({STARTUP_PROBE});
-            const auto label = Start({MINIMAL_WINDOW, "text"});
+            const auto editor = Start({STARTUP_PROBE}, &watch);
+            const auto label = editor ? Start({MINIMAL_WINDOW, "text", editor->size}, &watch) : std::nullopt;
             if (!editor || !label) {
                 state.SkipWithError("a program did not report its window");
                 return;
             }
-            editorSeconds.push_back(editor->seconds);
-            labelSeconds.push_back(label->seconds);
+            editorMapped.push_back(editor->mappedSeconds);
+            labelMapped.push_back(label->mappedSeconds);
+            editorPainted.push_back(editor->seconds);
+            labelPainted.push_back(label->seconds);
             editorKb.push_back(editor->rssKb);
             labelKb.push_back(label->rssKb);
         }
-        state.SetIterationTime(Median(editorSeconds));
-        state.counters["editor_ms"] = Median(editorSeconds) * 1e3;
-        state.counters["label_ms"] = Median(labelSeconds) * 1e3;
-        state.counters["time_ratio"] = Median(editorSeconds) / Median(labelSeconds);
+        state.SetIterationTime(Median(editorMapped));
+        state.counters["editor_mapped_ms"] = Median(editorMapped) * 1e3;
+        state.counters["label_mapped_ms"] = Median(labelMapped) * 1e3;
+        state.counters["mapped_ratio"] = Median(editorMapped) / Median(labelMapped);
+        state.counters["editor_painted_ms"] = Median(editorPainted) * 1e3;
+        state.counters["label_painted_ms"] = Median(labelPainted) * 1e3;
+        state.counters["painted_ratio"] = Median(editorPainted) / Median(labelPainted);
         state.counters["editor_rss_kb"] = static_cast<double>(Median(editorKb));
         state.counters["label_rss_kb"] = static_cast<double>(Median(labelKb));
         state.counters["rss_ratio"] = static_cast<double>(Median(editorKb)) / static_cast<double>(Median(labelKb));

@@ -1,12 +1,15 @@
 // The least a Qt Widgets program does to show a window of the editor's size: the floor the
 // editor's start-up is measured against. With the argument "text" the window also shows one
-// label, so that the font system is loaded as in any window with text. With a number N it
-// then puts the text of N glyphs into two plain views, the floor of the editor's memory.
+// label, so that the font system is loaded as in any window with text; a second argument WxH
+// gives the window's size (the editor's whole window), which is otherwise that of the designed
+// area. With a number N it then puts the text of N glyphs into two plain views, the floor of the
+// editor's memory.
 #include "shown_probe.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,8 +17,12 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QWidget window;
-    window.setFixedSize(745, 328);
     const char* option = argc > 1 ? argv[1] : "";
+    int width = 745;
+    int height = 328;
+    if (argc > 2)
+        std::sscanf(argv[2], "%dx%d", &width, &height);
+    window.setFixedSize(width, height);
     if (std::strcmp(option, "text") == 0)
         new QLabel("Offset:", &window);
     const int glyphs = std::atoi(option);

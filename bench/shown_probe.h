@@ -38,11 +38,11 @@ inline long ResidentKilobytes()
     return -1;
 }
 
-// After the window's first paint: prints "shown_ns=<monotonic time> rss_kb=<memory>", runs the
-// optional extra step and prints "after_kb=<memory>", then quits.
+// After the window's first paint: prints "shown_ns=<monotonic time> rss_kb=<memory>
+// size=<width>x<height>", runs the optional extra step and prints "after_kb=<memory>", then quits.
 class ShownProbe : public QObject {
 public:
-    ShownProbe(QWidget* window, std::function<void()> extra) : m_extra(std::move(extra))
+    ShownProbe(QWidget* window, std::function<void()> extra) : m_window(window), m_extra(std::move(extra))
     {
         window->installEventFilter(this);
     }
@@ -60,7 +60,8 @@ protected:
 private:
     void Report()
     {
-        std::printf("shown_ns=%lld rss_kb=%ld\n", MonotonicNanoseconds(), ResidentKilobytes());
+        std::printf("shown_ns=%lld rss_kb=%ld size=%dx%d\n", MonotonicNanoseconds(), ResidentKilobytes(),
+                    m_window->width(), m_window->height());
         if (m_extra) {
             m_extra();
             std::printf("after_kb=%ld\n", ResidentKilobytes());
@@ -70,6 +71,7 @@ private:
         QCoreApplication::exit(0);
     }
 
+    QWidget* m_window;
     std::function<void()> m_extra;
     bool m_reported = false;
 };

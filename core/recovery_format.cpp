@@ -190,10 +190,10 @@ bool Apply(const Record& record, RecoveredState& state)
         const std::optional<std::string_view> field = single();
         if (!field)
             return false;
-        // Well-formed UTF-8 that does not begin with a byte order mark, which the window's text
-        // would drop: the name field must come back byte for byte.
+        // Well-formed UTF-8: the name field must come back byte for byte. A byte order mark at
+        // its start is the character U+FEFF, which the window keeps as it is.
         state.nameFieldUtf8 = std::string(*field);
-        return IsUtf8(*field) && field->substr(0, 3) != "\xEF\xBB\xBF";
+        return IsUtf8(*field);
     }
     if (record.tag == tags::kDrawing) {
         const std::optional<std::string_view> field = single();

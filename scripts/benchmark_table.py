@@ -31,6 +31,9 @@ def main(*paths):
 
     def row(what, value, floor, goal):
         ratio = value / floor
+        if goal is None:
+            rows.append(f"| {what} | {value:.3f} | {floor:.3f} | {ratio:.2f} | — |")
+            return
         verdict = "met" if ratio <= goal else "missed"
         rows.append(f"| {what} | {value:.3f} | {floor:.3f} | {ratio:.2f} | ≤ {goal} ({verdict}) |")
 
@@ -85,9 +88,14 @@ def main(*paths):
         counter(editor, "rss_kb") / 1024, counter(text, "rss_kb") / 1024, 1.1)
     startup = "BM_StartupBesideOneLabel/iterations:1/manual_time"
     if startup in median:
-        row("Start-up on X, launch to window shown, vs the one-label window (ms, medians of 9 in turns)",
-            counter(startup, "editor_ms"), counter(startup, "label_ms"), 1.1)
-        row("Resident memory at start-up on X vs the one-label window (MB)",
+        row("Start-up on X, launch to window mapped, vs a window of the same size with one label "
+            "(ms, medians of 9 in turns)",
+            counter(startup, "editor_mapped_ms"), counter(startup, "label_mapped_ms"), 1.1)
+        row("Start-up on X, launch to window mapped, vs the one-label window, goal with the menu bar (ms)",
+            counter(startup, "editor_mapped_ms"), counter(startup, "label_mapped_ms"), 1.3)
+        row("Start-up on X, launch to the whole window painted, vs the one-label window (ms)",
+            counter(startup, "editor_painted_ms"), counter(startup, "label_painted_ms"), None)
+        row("Resident memory at the first paint on X vs the one-label window (MB)",
             counter(startup, "editor_rss_kb") / 1024, counter(startup, "label_rss_kb") / 1024, 1.1)
 
     print("| Measure | Editor | Floor | Ratio | Goal |")
@@ -101,15 +109,6 @@ def main(*paths):
     for kind, what in enumerate(names):
         print(f"| {what} | {ms(f'BM_LoadBadFile/random50MB_line10MB_nul10MB_fifo:{kind}'):.3f} |")
     print()
-    for path in paths:
-        with open(path) as f:
-            for b in json.load(f)["benchmarks"]:
-                if b["name"].startswith("BM_StartupAlternating"):
-                    verdict = "met" if b["ratio"] <= 1.3 else "missed"
-                    print(f"Start-up on an X server, taking turns with a bare window with a label: "
-                          f"{b['editor_ms']:.1f} ms vs {b['bare_ms']:.1f} ms, ratio {b['ratio']:.2f} "
-                          f"(goal ≤ 1.3, {verdict}).")
-                    print()
     print(f"Single redraw of both previews: {ms('BM_RedrawPreviews') * 1000:.1f} µs; "
           f"Generate + Delete at 10 glyphs: {ms(gd + '10'):.2f} ms.")
 

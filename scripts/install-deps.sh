@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    libgtest-dev libbenchmark-dev
+    libgtest-dev libbenchmark-dev libxcb1-dev
     qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-liberation2
     gputils
     libfreetype-dev zlib1g-dev xfonts-base

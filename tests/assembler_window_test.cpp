@@ -265,6 +265,7 @@ TEST_F(AssemblerWindowTest, TheStatusLineFollowsGenerujZmazAndTheOffset)
     Generate("C");  // 253 .. 257
     EXPECT_TRUE(Status("StatusPastLimit")->isVisible());
     EXPECT_EQ(Status("StatusPastLimit")->text(), QString::fromUtf8("2 bajty za hranicou 255"));
+    EXPECT_TRUE(Status("StatusPastLimit")->font().bold());
     EXPECT_NE(Status("StatusPastLimit")->palette().color(QPalette::WindowText),
               Status("StatusCounts")->palette().color(QPalette::WindowText));
     EXPECT_EQ(Status("StatusCounts")->text(), QString::fromUtf8("Znakov: 2   Bajtov: 10   Do 255 zostáva: 0"));

@@ -1,4 +1,5 @@
 #include "window_driver.h"
+#include "window_icon.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -26,11 +27,15 @@ QImage InstalledIcon(int size)
 TEST_F(WindowTest, TheWindowShowsTheIconTheDesktopInstalls)
 {
     const QIcon icon = window->windowIcon();
-    for (int size : {16, 32, 48, 256}) {
+    for (int size : {16, 32, 48}) {
         ASSERT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
         const QImage shown = icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
         EXPECT_EQ(shown, InstalledIcon(size)) << size;
     }
+    // The size the theme does not install is the same drawing, and no picture is larger.
+    EXPECT_EQ(icon.pixmap(QSize(64, 64)).toImage().convertToFormat(QImage::Format_ARGB32),
+              pemra::DrawIcon(64).convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(icon.availableSizes().size(), 4);
 }
 
 #ifdef HAVE_QT_SVG

@@ -4,6 +4,7 @@
 #include "worked_example.h"
 
 #include <QApplication>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QTest>
 
@@ -154,7 +155,10 @@ TEST_F(KeyboardTest, ArrowsMoveThroughTheGridAndStopAtItsEdges)
 TEST_F(KeyboardTest, TheFocusStartsOnTheFirstBoxAndIsShownThere)
 {
     ASSERT_EQ(FocusName(), "CheckBox1");
-    EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
+    // The style Qt chose, under the editor's own proxy (which only looks icons up later).
+    const auto* proxy = qobject_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->baseStyle()->name().toLower(), "fusion");
     // The box in focus looks different from its unfocused neighbour in the same state: the
     // focus frame is drawn although no key has been pressed yet.
     const QImage focused = CellBox(0)->grab().toImage();

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 
 #include <gtest/gtest.h>
 
@@ -293,18 +294,34 @@ TEST(RecoveryFileTest, TheNameFieldIsTakenExactlyWhenQtKeepsItsBytes)
         RecoveredState state;
         state.nameFieldUtf8 = bytes;
         file += WholeRecoveryBatch(state);
-        const bool qtKeepsIt = QString::fromUtf8(name).toUtf8() == name;
-        if (!name.startsWith("\xEF\xBB\xBF")) {
-            EXPECT_EQ(IsUtf8(bytes), qtKeepsIt) << name.toHex().constData();
-        }
+        // Decoded as the reader does: a byte order mark at the start stays the character U+FEFF.
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        const QString decoded = decoder.decode(name);
+        const bool qtKeepsIt = decoded.toUtf8() == name;
+        EXPECT_EQ(IsUtf8(bytes), qtKeepsIt) << name.toHex().constData();
         const RecoveryFileContent content =
             ReadRecoveryFile(QByteArray(file.data(), static_cast<qsizetype>(file.size())));
         EXPECT_EQ(content.status, qtKeepsIt ? RecoveryFileContent::Status::Whole : RecoveryFileContent::Status::Damaged)
             << name.toHex().constData();
         if (qtKeepsIt) {
-            EXPECT_EQ(content.work.nameField, QString::fromUtf8(name));
+            EXPECT_EQ(content.work.nameField, decoded);
         }
     }
+}
+
+// A name field that starts with U+FEFF (pasted from a file that began with a byte order mark)
+// comes back as it was, and the copy with it: the mark is a character of the name, not damage.
+TEST(RecoveryFileTest, ANameStartingWithAByteOrderMarkComesBackWhole)
+{
+    std::string file = RecoveryHeader();
+    RecoveredState state;
+    state.nameFieldUtf8 = "\xEF\xBB\xBF" "A";
+    state.codeLines = {" ;znak A   offset = 0"};
+    file += WholeRecoveryBatch(state);
+    const RecoveryFileContent content = ReadRecoveryFile(QByteArray(file.data(), static_cast<qsizetype>(file.size())));
+    EXPECT_EQ(content.status, RecoveryFileContent::Status::Whole);
+    EXPECT_EQ(content.work.nameField, QString(QChar(0xFEFF)) + QLatin1Char('A'));
+    EXPECT_EQ(content.work.codeLines, state.codeLines);
 }
 
 // What the editor's own writer puts down for a whole copy is what the core's whole copy is.

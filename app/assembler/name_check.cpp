@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 
 namespace pemra {
 
@@ -185,21 +184,6 @@ NameField::NameField(QLineEdit* edit, EditorState& state, QObject* parent)
     m_indicator->setVisible(false);
     connect(m_edit, &QLineEdit::textChanged, this, &NameField::Update);
     Update();
-    m_iconsReady = true;
-    // The indicator's icon is taken from the style once the field has been painted.
-    m_edit->installEventFilter(this);
-}
-
-bool NameField::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_edit && event->type() == QEvent::Paint) {
-        m_edit->removeEventFilter(this);
-        QTimer::singleShot(0, this, [this] {
-            if (m_indicator->icon().isNull())
-                m_indicator->setIcon(m_edit->style()->standardIcon(m_icon, nullptr, m_edit));
-        });
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void NameField::Update()
@@ -241,9 +225,7 @@ void NameField::Update()
         }
         m_edit->setPalette(palette);
         m_indicator->setVisible(advice.level != NameAdvice::Level::Fine);
-        m_icon = icon;
-        if (m_iconsReady || advice.level != NameAdvice::Level::Fine)
-            m_indicator->setIcon(m_edit->style()->standardIcon(icon, nullptr, m_edit));
+        m_indicator->setIcon(m_edit->style()->standardIcon(icon, nullptr, m_edit));
     }
     m_indicator->setToolTip(advice.details);
     m_edit->setToolTip(advice.details);

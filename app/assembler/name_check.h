@@ -52,9 +52,6 @@ public:
     const NameAdvice& Advice() const { return m_advice; }
     QAction* Indicator() const { return m_indicator; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 signals:
     void SummaryChanged(const QString& summary);
 
@@ -68,8 +65,6 @@ private:
     bool m_styled = false;
     // The style's icons are looked up only once the indicator may be seen: the field starts
     // empty, with the indicator hidden, and the look-up costs the window's first paint.
-    bool m_iconsReady = false;
-    QStyle::StandardPixmap m_icon = QStyle::SP_MessageBoxInformation;
 };
 
 }  // namespace pemra

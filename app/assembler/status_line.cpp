@@ -38,9 +38,7 @@ StatusLine::StatusLine(QStatusBar* bar, EditorState& state)
     QPalette warning = m_pastLimit->palette();
     warning.setColor(QPalette::WindowText, kWarningColour);
     m_pastLimit->setPalette(warning);
-    QFont bold = m_pastLimit->font();
-    bold.setBold(true);
-    m_pastLimit->setFont(bold);
+    m_pastLimit->hide();
     // The last text of the line keeps off the window's edge, as the first does.
     m_counts->setContentsMargins(0, 0, 4, 0);
     m_pastLimit->setContentsMargins(0, 0, 4, 0);
@@ -71,6 +69,13 @@ void StatusLine::Refresh()
 {
     m_counts->setText(CountsText());
     const QString past = PastLimitText();
+    // Bold from its first text on: a bold face is one font more to load, and most listings
+    // never reach the limit.
+    if (!past.isEmpty() && !m_pastLimit->font().bold()) {
+        QFont bold = m_pastLimit->font();
+        bold.setBold(true);
+        m_pastLimit->setFont(bold);
+    }
     m_pastLimit->setText(past);
     m_pastLimit->setVisible(!past.isEmpty());
 }

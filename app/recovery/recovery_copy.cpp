@@ -383,9 +383,12 @@ QString AbandonedCopy::SetAside()
 std::vector<AbandonedCopy> FindAbandonedCopies(const QString& folder)
 {
     std::vector<AbandonedCopy> copies;
-    const QFileInfoList files =
-        QDir(folder).entryInfoList({QStringLiteral("*") + QLatin1String(kCopySuffix)}, QDir::Files, QDir::Time);
+    // The suffix is compared here rather than given as a name filter: a filter is a pattern that
+    // Qt compiles first, a cost every start would pay for a folder that is nearly always empty.
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Time);
     for (const QFileInfo& info : files) {
+        if (!info.fileName().endsWith(QLatin1String(kCopySuffix), Qt::CaseInsensitive))
+            continue;
         auto lock = std::make_unique<QLockFile>(info.filePath() + QLatin1String(kLockSuffix));
         lock->setStaleLockTime(0);
         // Held by a running editor; or by one that is looking at it right now.

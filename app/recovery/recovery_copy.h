@@ -42,6 +42,8 @@ public:
     void WriteNow();
 
     QString FilePath() const;
+    // Where the copies are kept: this editor's and those of editors that did not end.
+    const QString& Folder() const { return m_folder; }
     // Set when a write failed (the text says why); cleared by the next good write.
     void OnFailure(std::function<void(const QString&)> report) { m_report = std::move(report); }
 

@@ -1,5 +1,7 @@
 #include "recovery_file.h"
 
+#include <QStringDecoder>
+
 #include "recovery_format.h"
 
 #include <algorithm>
@@ -207,6 +209,18 @@ QByteArray RecoveryFileHeader()
     return QByteArray(header.data(), static_cast<qsizetype>(header.size()));
 }
 
+namespace {
+
+QString DecodeNameField(const QByteArray& utf8)
+{
+    // A byte order mark at the start is a character the user typed or pasted (U+FEFF), and is
+    // kept as one: decoding it away would make the name differ from the bytes that were written.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
+
+}  // namespace
+
 RecoveryFileContent ReadRecoveryFile(const QByteArray& file)
 {
     ParsedRecoveryFile parsed = ParseRecoveryFile(View(file));
@@ -220,7 +234,7 @@ RecoveryFileContent ReadRecoveryFile(const QByteArray& file)
     const QByteArray utf8(parsed.state.nameFieldUtf8.data(), static_cast<qsizetype>(parsed.state.nameFieldUtf8.size()));
     RecoveredWork& work = content.work;
     static_cast<RecoveredListings&>(work) = std::move(parsed.state);
-    work.nameField = QString::fromUtf8(utf8);
+    work.nameField = DecodeNameField(utf8);
     // The reader takes only well-formed UTF-8; a name Qt would not give back byte for byte is
     // damage all the same.
     if (work.nameField.toUtf8() != utf8)

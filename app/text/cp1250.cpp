@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <iconv.h>
@@ -79,6 +80,8 @@ const DecodeTable& Cp1250Table()
 template <typename Map>
 QString Decode(std::string_view bytes, Map map)
 {
+    if (bytes.empty())
+        return {};
     const DecodeTable& table = Cp1250Table();
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     QChar* out = text.data();
@@ -109,6 +112,9 @@ QString DecodeCp1250ForDisplay(std::string_view bytes)
 
 std::optional<Text> EncodeCp1250(const QString& text)
 {
+    // The code page holds ASCII as it is; glibc's converter is opened only for other text.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 0x80; }))
+        return text.toStdString();
     static Iconv fromUtf8(kCodePage, "UTF-8");
     const QByteArray utf8 = text.toUtf8();
     Text bytes;

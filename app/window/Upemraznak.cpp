@@ -17,6 +17,7 @@
 #include "recovery_copy.h"
 #include "recovery_question.h"
 #include "recent_pairs.h"
+#include "tool_window_place.h"
 #include "whole_number.h"
 #include "window_icon.h"
 #include "window_menus.h"
@@ -538,17 +539,18 @@ void TFormZnak::RunAssemblerCheck()
         connect(m_checkDialog, &AssemblerCheckDialog::ListingChangedSinceCheck, this, [this] {
             statusBar()->showMessage(QString::fromUtf8("Zoznam sa od kontroly zmenil: skontroluj ho znova (F7)"), 5000);
         });
-        // Beside the window rather than over the code listing whose lines it selects.
+        // Beside the window rather than over the code listing whose lines it selects. Its frame
+        // is taken to be as thick as the window's own.
         if (const QScreen* screen = this->screen()) {
-            const QRect room = screen->availableGeometry();
-            const QRect frame = frameGeometry();
-            const QSize size = m_checkDialog->sizeHint().expandedTo(m_checkDialog->size());
-            if (frame.bottom() + size.height() + 40 <= room.bottom())
-                m_checkDialog->move(frame.left(), frame.bottom() + 1);
-            else if (frame.right() + size.width() <= room.right())
-                m_checkDialog->move(frame.right() + 1, frame.top());
-            else if (frame.left() - size.width() >= room.left())
-                m_checkDialog->move(frame.left() - size.width(), frame.top());
+            const QSize decoration = frameGeometry().size() - size();
+            const QSize wanted = m_checkDialog->sizeHint().expandedTo(m_checkDialog->size()) + decoration;
+            const QSize least = m_checkDialog->minimumSizeHint() + decoration;
+            const int clearOf = MemoKod->mapToGlobal(QPoint(MemoKod->width(), 0)).x() + 1;
+            if (const std::optional<QRect> place =
+                    ToolWindowPlace(frameGeometry(), wanted, least, clearOf, screen->availableGeometry())) {
+                m_checkDialog->move(place->topLeft());
+                m_checkDialog->resize(place->size() - decoration);
+            }
         }
     }
     m_checkDialog->show();
@@ -715,7 +717,7 @@ void TFormZnak::RestoreSnapshot(const EditorSnapshot& to, const EditorSnapshot& 
 
 void TFormZnak::OfferRecovery()
 {
-    std::vector<AbandonedCopy> copies = FindAbandonedCopies(QFileInfo(m_recovery->FilePath()).absolutePath());
+    std::vector<AbandonedCopy> copies = FindAbandonedCopies(QDir(m_recovery->Folder()).absolutePath());
     bool asked = false;
     for (AbandonedCopy& copy : copies) {
         if (!copy.Readable()) {

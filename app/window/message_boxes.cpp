@@ -1,5 +1,6 @@
 #include "message_boxes.h"
 
+#include "deferred_icon_style.h"
 #include "qt_translation.h"
 
 #include <QCoreApplication>
@@ -55,6 +56,7 @@ void InitialiseApplication()
     QGuiApplication::setDesktopFileName(QStringLiteral(PEMRA_APP_ID));
     // The editor speaks Slovak; so do Qt's dialogs and menus, whatever the locale.
     InstallQtTranslation();
+    DeferStandardIcons();
 }
 
 void ShowNotice(const QString& text)

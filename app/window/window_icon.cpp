@@ -83,7 +83,7 @@ QByteArray IconSvg()
 QIcon MakeWindowIcon()
 {
     QIcon icon;
-    for (int size : kIconSizes)
+    for (int size : kWindowIconSizes)
         icon.addPixmap(QPixmap::fromImage(DrawIcon(size)));
     return icon;
 }

@@ -1,0 +1,26 @@
+#include "tool_window_place.h"
+
+#include <algorithm>
+
+namespace pemra {
+
+std::optional<QRect> ToolWindowPlace(const QRect& frame, const QSize& wanted, const QSize& least, int clearOf,
+                                     const QRect& room)
+{
+    const QRect below(QPoint(frame.left(), frame.bottom() + 1), wanted);
+    const QRect right(QPoint(frame.right() + 1, frame.top()), wanted);
+    const QRect left(QPoint(frame.left() - wanted.width(), frame.top()), wanted);
+    for (const QRect& place : {below, right, left}) {
+        if (room.contains(place))
+            return place;
+    }
+    const int from = std::max({clearOf, room.left(), room.right() + 1 - wanted.width()});
+    const int width = std::min(wanted.width(), room.right() + 1 - from);
+    const int top = std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - wanted.height()));
+    const int height = std::min(wanted.height(), room.bottom() + 1 - top);
+    if (width < least.width() || height < least.height())
+        return std::nullopt;
+    return QRect(from, top, width, height);
+}
+
+}  // namespace pemra
