@@ -1,5 +1,6 @@
 #include "line_list.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -16,73 +17,93 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 
-// Finds the line breaks of a text in order. Sixteen bytes at a time are tested for a CR or an
-// LF where the processor offers it (eight elsewhere), so that the bytes between breaks are
-// passed over at close to the speed of memory.
-class BreakFinder {
+// Finds the line breaks of a text 64 bytes at a time: for each block, one bit per byte that
+// ends a line (a CR, or an LF that no CR precedes) and one per CR that an LF follows, so that
+// a line costs a few instructions and the bytes between breaks are passed over at close to the
+// speed of memory. Sixteen bytes are compared at once where the processor offers it.
+class BreakBlocks {
 public:
-    explicit BreakFinder(std::string_view text) : m_text(text) {}
+    explicit BreakBlocks(std::string_view text) : m_bytes(text.data()), m_size(text.size()) {}
 
-    // Calls found(start, end, breakLength) for every line, as SplitLines would cut them.
-    template <typename Found>
-    void ForEachLine(Found&& found)
+    // Moves to the next block (the first at the first call); false past the end.
+    bool Next()
     {
-        const char* const bytes = m_text.data();
-        const std::size_t size = m_text.size();
+        m_base = m_started ? m_base + 64 : 0;
+        m_started = true;
+        if (m_base >= m_size)
+            return false;
+        std::uint64_t cr = 0;
+        std::uint64_t lf = 0;
+        if (m_base + 64 <= m_size) {
+            Masks(m_bytes + m_base, cr, lf);
+        } else {
+            char last[64] = {};
+            std::memcpy(last, m_bytes + m_base, m_size - m_base);
+            Masks(last, cr, lf);
+        }
+        const std::uint64_t lfNext = m_base + 64 < m_size && m_bytes[m_base + 64] == '\n' ? 1 : 0;
+        m_wide = cr & (lf >> 1 | lfNext << 63);
+        m_ends = cr | (lf & ~(cr << 1 | m_crBefore));
+        m_crBefore = cr >> 63;
+        return true;
+    }
+
+    // Where the block starts.
+    std::size_t Base() const { return m_base; }
+    // Bit i set where a line ends at Base() + i.
+    std::uint64_t Ends() const { return m_ends; }
+    // Bit i set where the line ending at Base() + i ends in CR LF, two bytes, not one.
+    std::uint64_t Wide() const { return m_wide; }
+
+    // Calls found(start, end, breakLength) for every line of text, as SplitLines cuts them.
+    template <typename Found>
+    static void ForEachLine(std::string_view text, Found&& found)
+    {
+        BreakBlocks blocks(text);
         std::size_t start = 0;
-        ForEachBreakByte([&](std::size_t at) {
-            if (at < start)
-                return;  // the LF of a CR LF already taken
-            const std::size_t length = bytes[at] == '\r' && at + 1 < size && bytes[at + 1] == '\n' ? 2 : 1;
-            found(start, at, length);
-            start = at + length;
-        });
-        if (start < size)
-            found(start, size, 0);
+        while (blocks.Next()) {
+            for (std::uint64_t ends = blocks.Ends(); ends != 0; ends &= ends - 1) {
+                const auto bit = static_cast<unsigned>(std::countr_zero(ends));
+                const std::size_t length = 1 + ((blocks.Wide() >> bit) & 1);
+                found(start, blocks.Base() + bit, length);
+                start = blocks.Base() + bit + length;
+            }
+        }
+        if (start < text.size())
+            found(start, text.size(), 0);
     }
 
 private:
-    // Calls found(index) for every CR and every LF, in order.
-    template <typename Found>
-    void ForEachBreakByte(Found&& found) const
+    // Bit i of cr and of lf for a CR or an LF at bytes[i], i < 64.
+    static void Masks(const char* bytes, std::uint64_t& cr, std::uint64_t& lf)
     {
-        const char* const bytes = m_text.data();
-        const std::size_t size = m_text.size();
-        std::size_t from = 0;
 #if defined(__SSE2__)
-        const __m128i lf = _mm_set1_epi8('\n');
-        const __m128i cr = _mm_set1_epi8('\r');
-        for (; from + 16 <= size; from += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
-            auto mask = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr))));
-            while (mask != 0) {
-                found(from + static_cast<std::size_t>(std::countr_zero(mask)));
-                mask &= mask - 1;
-            }
-        }
+        const __m128i crs = _mm_set1_epi8('\r');
+        const __m128i lfs = _mm_set1_epi8('\n');
+        const __m128i parts[4] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 32)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 48))};
+        const auto bits = [](__m128i part, __m128i wanted) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(part, wanted))));
+        };
+        cr = bits(parts[0], crs) | bits(parts[1], crs) << 16 | bits(parts[2], crs) << 32 | bits(parts[3], crs) << 48;
+        lf = bits(parts[0], lfs) | bits(parts[1], lfs) << 16 | bits(parts[2], lfs) << 32 | bits(parts[3], lfs) << 48;
 #else
-        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-        constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-        for (; from + 8 <= size; from += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + from, sizeof word);
-            const std::uint64_t isLf = word ^ (kOnes * '\n');
-            const std::uint64_t isCr = word ^ (kOnes * '\r');
-            // Some byte is a break where the word minus ones borrows at a zero byte.
-            if ((((isLf - kOnes) & ~isLf) | ((isCr - kOnes) & ~isCr)) & kHighs) {
-                for (std::size_t i = from; i < from + 8; ++i)
-                    if (bytes[i] == '\n' || bytes[i] == '\r')
-                        found(i);
-            }
+        for (unsigned i = 0; i < 64; ++i) {
+            cr |= static_cast<std::uint64_t>(bytes[i] == '\r') << i;
+            lf |= static_cast<std::uint64_t>(bytes[i] == '\n') << i;
         }
 #endif
-        for (; from < size; ++from)
-            if (bytes[from] == '\n' || bytes[from] == '\r')
-                found(from);
     }
 
-    std::string_view m_text;
+    const char* m_bytes;
+    std::size_t m_size;
+    std::size_t m_base = 0;
+    bool m_started = false;
+    std::uint64_t m_crBefore = 0;  // whether the byte before the block is a CR
+    std::uint64_t m_ends = 0;
+    std::uint64_t m_wide = 0;
 };
 
 bool EndsInBreak(std::string_view text)
@@ -95,22 +116,22 @@ bool EndsInBreak(std::string_view text)
 std::vector<Text> SplitLines(std::string_view text)
 {
     std::vector<Text> lines;
-    BreakFinder(text).ForEachLine(
-        [&](std::size_t start, std::size_t end, std::size_t) { lines.emplace_back(text.substr(start, end - start)); });
+    BreakBlocks::ForEachLine(
+        text, [&](std::size_t start, std::size_t end, std::size_t) { lines.emplace_back(text.substr(start, end - start)); });
     return lines;
 }
 
 std::size_t CountLines(std::string_view text)
 {
     std::size_t lines = 0;
-    BreakFinder(text).ForEachLine([&](std::size_t, std::size_t, std::size_t) { ++lines; });
+    BreakBlocks::ForEachLine(text, [&](std::size_t, std::size_t, std::size_t) { ++lines; });
     return lines;
 }
 
 LineCounts CountLinesAndBreaks(std::string_view text)
 {
     LineCounts counts;
-    BreakFinder(text).ForEachLine([&](std::size_t, std::size_t, std::size_t breakLength) {
+    BreakBlocks::ForEachLine(text, [&](std::size_t, std::size_t, std::size_t breakLength) {
         ++counts.lines;
         counts.shortBreaks += breakLength == 1 ? 1 : 0;
     });
@@ -122,7 +143,7 @@ std::string_view LineList::Line(std::size_t index) const
     if (index >= m_ends.size())
         throw std::out_of_range("LineList::Line");
     const std::size_t start = Start(index);
-    return std::string_view(m_bytes).substr(start, End(m_ends[index]) - start);
+    return m_bytes.View().substr(start, End(m_ends[index]) - start);
 }
 
 void LineList::PushLine(std::string_view line)
@@ -131,44 +152,86 @@ void LineList::PushLine(std::string_view line)
     // the ones growth leaves behind go back to the system instead of staying in the heap, and
     // a listing generated line by line costs what the same listing loaded does.
     constexpr std::size_t kStep = std::size_t{1} << 20;
-    const std::size_t bytes = m_bytes.size() + line.size() + 2 * kLineBreak.size();
-    if (bytes > m_bytes.capacity())
-        m_bytes.reserve(std::max({bytes, 2 * m_bytes.capacity(), kStep}));
+    const std::size_t bytes = m_bytes.Size() + line.size() + 2 * kLineBreak.size();
+    if (bytes > m_bytes.Capacity())
+        m_bytes.Reserve(std::max({bytes, 2 * m_bytes.Capacity(), kStep}));
     if (m_ends.size() == m_ends.capacity())
         m_ends.reserve(std::max(2 * m_ends.capacity(), kStep / sizeof(std::size_t)));
     if (!m_ends.empty() && BreakLength(m_ends.back()) == 0) {
         // A last line read without a break gets one before the next line.
-        m_bytes += kLineBreak;
+        m_bytes.Append(kLineBreak);
         m_ends.back() |= kLineBreak.size();
         m_breakBytes += kLineBreak.size();
     }
-    m_bytes += line;
-    m_ends.push_back(m_bytes.size() << 2 | kLineBreak.size());
-    m_bytes += kLineBreak;
+    m_bytes.Append(line);
+    m_ends.push_back(m_bytes.Size() << 2 | kLineBreak.size());
+    m_bytes.Append(kLineBreak);
     m_breakBytes += kLineBreak.size();
 }
 
-SplitText::SplitText(Text&& text, std::size_t maxLines) : m_bytes(std::move(text))
+SplitText::SplitText(ByteBuffer&& text, std::size_t maxLines) : m_bytes(std::move(text))
 {
-    m_lastLineBroken = EndsInBreak(m_bytes);
+    const std::string_view bytes = m_bytes.View();
+    m_lastLineBroken = EndsInBreak(bytes);
     // Room for lines of 16 bytes on average, more than listings have, so that it seldom grows;
-    // the capacity it does not fill is never touched and costs no memory.
-    m_ends.reserve(std::min(m_bytes.size() / 16 + 16, maxLines));
-    BreakFinder(m_bytes).ForEachLine([this, maxLines](std::size_t, std::size_t end, std::size_t breakLength) {
-        ++m_lines;
-        m_shortBreaks += breakLength == 1 ? 1 : 0;
-        if (m_lines <= maxLines) {
-            m_ends.push_back(end << 2 | breakLength);
-            m_breakBytes += breakLength;
+    // the room it does not fill is never written and costs no memory. The ends are written
+    // through a pointer, room for a block's lines made once per block.
+    constexpr std::size_t kBlockLines = 64;
+    m_ends.resize(std::min(bytes.size() / 16 + kBlockLines, maxLines));
+    std::size_t* end = m_ends.data();
+    std::size_t* room = m_ends.data() + m_ends.size();
+    std::size_t breakBytes = 0;
+    std::size_t dropped = 0;  // lines past maxLines, counted only
+    std::size_t droppedShort = 0;
+    BreakBlocks blocks(bytes);
+    while (blocks.Next()) {
+        const std::size_t base = blocks.Base();
+        const std::uint64_t wide = blocks.Wide();
+        std::uint64_t ends = blocks.Ends();
+        if (static_cast<std::size_t>(room - end) < kBlockLines) {
+            const auto kept = static_cast<std::size_t>(end - m_ends.data());
+            if (m_ends.size() < maxLines)
+                m_ends.resize(std::min(std::max(2 * m_ends.size(), kept + kBlockLines), maxLines));
+            end = m_ends.data() + kept;
+            room = m_ends.data() + m_ends.size();
+            // Near maxLines: the lines past it are counted, not kept.
+            for (; ends != 0 && static_cast<std::size_t>(room - end) < kBlockLines; ends &= ends - 1) {
+                const auto bit = static_cast<unsigned>(std::countr_zero(ends));
+                const std::size_t length = 1 + ((wide >> bit) & 1);
+                if (end < room) {
+                    *end++ = (base + bit) << 2 | length;
+                    breakBytes += length;
+                } else {
+                    ++dropped;
+                    droppedShort += 2 - length;
+                }
+            }
         }
-    });
+        for (; ends != 0; ends &= ends - 1) {
+            const auto bit = static_cast<unsigned>(std::countr_zero(ends));
+            const std::size_t length = 1 + ((wide >> bit) & 1);
+            *end++ = (base + bit) << 2 | length;
+            breakBytes += length;
+        }
+    }
+    const auto kept = static_cast<std::size_t>(end - m_ends.data());
+    m_ends.resize(kept);
+    m_lines = kept + dropped;
+    // Each line kept ended in a break of one byte or of two.
+    m_shortBreaks = 2 * kept - breakBytes + droppedShort;
+    m_breakBytes = breakBytes;
+    if (!m_lastLineBroken) {
+        if (m_lines < maxLines)
+            m_ends.push_back(bytes.size() << 2);
+        ++m_lines;
+    }
 }
 
 void LineList::Clear()
 {
     Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
-    Text().swap(m_bytes);
-    std::vector<std::size_t>().swap(m_ends);
+    m_bytes.Clear();
+    LineEnds().swap(m_ends);
     m_breakBytes = 0;
     m_lastLineBroken = true;
     Changed([](LineListObserver& observer) { observer.LinesReplaced(); });
@@ -189,7 +252,7 @@ void LineList::RemoveAt(std::size_t index)
     const std::size_t next = End(m_ends[index]) + BreakLength(m_ends[index]);
     const std::size_t removed = next - start;
     m_breakBytes -= BreakLength(m_ends[index]);
-    m_bytes.erase(start, removed);
+    m_bytes.Erase(start, removed);
     m_ends.erase(m_ends.begin() + static_cast<std::ptrdiff_t>(index));
     for (std::size_t i = index; i < m_ends.size(); ++i)
         m_ends[i] -= removed << 2;
@@ -205,7 +268,7 @@ void LineList::Insert(std::size_t index, Text line)
     const std::size_t start = Start(index);
     const std::size_t added = line.size() + kLineBreak.size();
     line += kLineBreak;
-    m_bytes.insert(start, line);
+    m_bytes.Insert(start, line);
     for (std::size_t i = index; i < m_ends.size(); ++i)
         m_ends[i] += added << 2;
     m_ends.insert(m_ends.begin() + static_cast<std::ptrdiff_t>(index),
@@ -217,13 +280,13 @@ void LineList::Insert(std::size_t index, Text line)
 void LineList::Assign(std::vector<Text> lines, bool lastLineBroken)
 {
     Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
-    Text().swap(m_bytes);
-    std::vector<std::size_t>().swap(m_ends);
+    m_bytes.Clear();
+    LineEnds().swap(m_ends);
     m_breakBytes = 0;
     std::size_t size = 0;
     for (const Text& line : lines)
         size += line.size() + kLineBreak.size();
-    m_bytes.reserve(size);
+    m_bytes.Reserve(size);
     m_ends.reserve(lines.size());
     for (const Text& line : lines)
         PushLine(line);
@@ -249,10 +312,10 @@ void LineList::ReplaceLines(std::size_t first, std::vector<Text> lines)
         middle += lines[i];
         const std::size_t breakLength = BreakLength(m_ends[first + i]);
         ends.push_back((start + middle.size()) << 2 | breakLength);
-        middle.append(m_bytes, End(m_ends[first + i]), breakLength);
+        middle.append(m_bytes.Data() + End(m_ends[first + i]), breakLength);
     }
     const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(middle.size()) - static_cast<std::ptrdiff_t>(end - start);
-    m_bytes.replace(start, end - start, middle);
+    m_bytes.Replace(start, end - start, middle);
     std::copy(ends.begin(), ends.end(), m_ends.begin() + static_cast<std::ptrdiff_t>(first));
     for (std::size_t i = first + count; i < m_ends.size(); ++i)
         m_ends[i] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(m_ends[i]) + shift * 4);
@@ -261,25 +324,51 @@ void LineList::ReplaceLines(std::size_t first, std::vector<Text> lines)
 
 void LineList::SetText(std::string_view text)
 {
-    SetText(Text(text));
-}
-
-void LineList::SetText(Text&& text)
-{
-    SetText(SplitText(std::move(text)));
+    SetText(SplitText(text));
 }
 
 void LineList::SetText(SplitText&& split)
 {
-    if (!split.Complete())
+    Swap(split);
+    split = SplitText();  // emptied, not left holding the lines it took back
+}
+
+SplitText LineList::Contents() const
+{
+    SplitText contents;
+    contents.m_bytes = m_bytes;
+    contents.m_ends = m_ends;
+    contents.m_breakBytes = m_breakBytes;
+    contents.m_lastLineBroken = m_lastLineBroken;
+    contents.m_lines = m_ends.size();
+    contents.m_shortBreaks = ShortBreaks();
+    return contents;
+}
+
+void LineList::Exchange(SplitText& contents)
+{
+    const std::size_t shortBreaks = ShortBreaks();
+    Swap(contents);
+    contents.m_lines = contents.m_ends.size();
+    contents.m_shortBreaks = shortBreaks;
+}
+
+void LineList::Swap(SplitText& contents)
+{
+    if (!contents.Complete())
         throw std::length_error("LineList::SetText: the text was split only in part");
     Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
-    m_lastLineBroken = split.m_lastLineBroken;
-    m_bytes = std::move(split.m_bytes);
-    m_ends = std::move(split.m_ends);
-    m_breakBytes = split.m_breakBytes;
-    split = SplitText(Text());  // emptied, not left counting lines it no longer holds
+    std::swap(m_bytes, contents.m_bytes);
+    std::swap(m_ends, contents.m_ends);
+    std::swap(m_breakBytes, contents.m_breakBytes);
+    std::swap(m_lastLineBroken, contents.m_lastLineBroken);
     Changed([](LineListObserver& observer) { observer.LinesReplaced(); });
+}
+
+std::size_t LineList::ShortBreaks() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(m_ends.begin(), m_ends.end(), [](std::size_t entry) { return BreakLength(entry) == 1; }));
 }
 
 Text LineList::GetText() const

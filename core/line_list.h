@@ -1,5 +1,6 @@
 #pragma once
 
+#include "byte_buffer.h"
 #include "text.h"
 
 #include <algorithm>
@@ -10,29 +11,41 @@
 
 namespace pemra {
 
+// Where each line of a LineList ends (see LineList::m_ends); grown without a fill, as the
+// split writes each entry right after.
+using LineEnds = std::vector<std::size_t, NoFillAllocator<std::size_t>>;
+
 // A text split into lines as LineList::SetText splits it, held apart from any list until a list
 // takes it (LineList::SetText(SplitText&&)): a load splits both files, checks them, and only
 // then changes either listing. Splitting counts the lines and their short breaks on the way, in
 // the same one pass over the text.
 class SplitText {
 public:
-    // Splits text, keeping its bytes as they are. Past maxLines lines the line ends are no longer
-    // kept (Complete() turns false), but the lines and short breaks are still counted, so that a
-    // huge file costs no memory beyond its bytes before it is refused.
-    explicit SplitText(Text&& text, std::size_t maxLines = static_cast<std::size_t>(-1));
+    // Splits text, keeping its bytes as they are: they become the list's buffer. Past maxLines
+    // lines the line ends are no longer kept (Complete() turns false), but the lines and short
+    // breaks are still counted, so that a huge file costs no memory beyond its bytes before it
+    // is refused.
+    explicit SplitText(ByteBuffer&& text, std::size_t maxLines = static_cast<std::size_t>(-1));
+    // As above, on a copy of the text.
+    explicit SplitText(std::string_view text, std::size_t maxLines = static_cast<std::size_t>(-1))
+        : SplitText(ByteBuffer(text), maxLines)
+    {
+    }
 
     std::size_t Lines() const { return m_lines; }
     // The lines ending in a break of one byte (a lone CR or LF), which CR LF replaces when the
     // list is written back.
     std::size_t ShortBreaks() const { return m_shortBreaks; }
-    std::size_t Bytes() const { return m_bytes.size(); }
+    std::size_t Bytes() const { return m_bytes.Size(); }
     // False when there were more lines than maxLines; such a text cannot be taken into a list.
     bool Complete() const { return m_lines == m_ends.size(); }
 
 private:
     friend class LineList;
-    Text m_bytes;
-    std::vector<std::size_t> m_ends;  // as LineList::m_ends
+    SplitText() = default;  // no lines
+
+    ByteBuffer m_bytes;
+    LineEnds m_ends;
     std::size_t m_breakBytes = 0;
     std::size_t m_lines = 0;
     std::size_t m_shortBreaks = 0;
@@ -99,7 +112,7 @@ public:
     template <typename Visit>
     void ForEachLine(Visit&& visit) const
     {
-        const char* const bytes = m_bytes.data();
+        const char* const bytes = m_bytes.Data();
         std::size_t start = 0;
         for (const std::size_t entry : m_ends) {
             visit(std::string_view(bytes + start, End(entry) - start));
@@ -107,15 +120,19 @@ public:
         }
     }
     // The bytes of all lines, breaks excluded.
-    std::size_t TextBytes() const { return m_bytes.size() - m_breakBytes; }
+    std::size_t TextBytes() const { return m_bytes.Size() - m_breakBytes; }
 
     void SetText(std::string_view text);
     void SetText(const char* text) { SetText(std::string_view(text)); }
-    // As SetText, keeping the given bytes as the list's buffer instead of copying them.
-    void SetText(Text&& text);
     // Takes a text split beforehand as the list's lines and buffer, without splitting it again.
     // Throws std::length_error when the split stopped keeping line ends (not Complete()).
     void SetText(SplitText&& split);
+    // A copy of the lines as they are, each with the break it was read with, for Exchange or
+    // SetText to give back: one copy of the buffer and of the line ends, however many lines.
+    SplitText Contents() const;
+    // Takes the lines of contents (as SetText(SplitText&&), one whole replacement) and leaves
+    // the list's own in their place, without copying either.
+    void Exchange(SplitText& contents);
     Text GetText() const;
     bool LastLineBroken() const { return m_lastLineBroken; }
     // True for a line that was read from a text where a lone CR or a lone LF ended it, not the
@@ -142,14 +159,17 @@ private:
         return index == 0 ? 0 : End(m_ends[index - 1]) + BreakLength(m_ends[index - 1]);
     }
     void PushLine(std::string_view line);
+    // Exchanges the lines with those of contents, as one whole replacement.
+    void Swap(SplitText& contents);
+    std::size_t ShortBreaks() const;
 
     template <typename Notify>
     void Changing(Notify&& notify);
     template <typename Notify>
     void Changed(Notify&& notify);
 
-    Text m_bytes;
-    std::vector<std::size_t> m_ends;
+    ByteBuffer m_bytes;
+    LineEnds m_ends;
     std::size_t m_breakBytes = 0;
     bool m_lastLineBroken = true;
     std::uint64_t m_revision = 0;

@@ -43,11 +43,9 @@ void ListingJournal::LineRemoved(std::size_t)
 
 void ListingJournal::LinesReplacing()
 {
-    std::vector<Text> lines;
-    lines.reserve(m_list.Count());
-    for (std::size_t i = 0; i < m_list.Count(); ++i)
-        lines.emplace_back(m_list.Get(i));
-    m_edits.push_back({Kind::Replaced, 0, 0, std::move(lines), m_list.LastLineBroken()});
+    Edit edit{Kind::Replaced, 0, 0, {}};
+    edit.contents = m_list.Contents();
+    m_edits.push_back(std::move(edit));
     m_replacing = true;
 }
 
@@ -97,14 +95,7 @@ std::vector<Text> ListingJournal::TakeLines(std::size_t first, std::size_t count
 
 void ListingJournal::SwapContents(Edit& edit)
 {
-    std::vector<Text> current;
-    current.reserve(m_list.Count());
-    for (std::size_t i = 0; i < m_list.Count(); ++i)
-        current.emplace_back(m_list.Get(i));
-    const bool currentBroken = m_list.LastLineBroken();
-    m_list.Assign(std::move(edit.lines), edit.lastLineBroken);
-    edit.lines = std::move(current);
-    edit.lastLineBroken = currentBroken;
+    m_list.Exchange(*edit.contents);
 }
 
 void ListingJournal::Undo()

@@ -3,6 +3,7 @@
 #include "line_list.h"
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace pemra {
@@ -42,6 +43,9 @@ private:
         // lines while taken back, a removed line, the other side of a replacement or change.
         std::vector<Text> lines;
         bool lastLineBroken = true;
+        // The other side of a whole replacement: the list's buffer and line ends as they were,
+        // which cost one copy however many lines they hold.
+        std::optional<SplitText> contents = std::nullopt;
     };
 
     void LinesAppended(std::size_t first) override;

@@ -2,7 +2,13 @@
 
 #include "listing_generator.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pemra {
 
@@ -61,11 +67,20 @@ std::optional<std::string_view> HeaderName(std::string_view line)
 {
     if (!line.starts_with(kHeaderStart))
         return std::nullopt;
-    // The name may hold anything, also the text "   offset = "; the generator's is the last.
-    const std::size_t at = line.rfind(kHeaderOffset);
-    if (at == std::string_view::npos || at < kHeaderStart.size() || !Decimal(line.substr(at + kHeaderOffset.size())))
+    // The name may hold anything, also the text "   offset = "; the generator's is the last,
+    // and only a decimal follows it: read from the end, the decimal first.
+    std::size_t digits = 0;
+    while (digits < line.size() && digits <= 10 && IsDigit(line[line.size() - 1 - digits]))
+        ++digits;
+    if (digits == 0 || digits > 10)
         return std::nullopt;
-    return line.substr(kHeaderStart.size(), at - kHeaderStart.size());
+    std::size_t at = line.size() - digits;
+    if (at > 0 && line[at - 1] == '-')
+        --at;
+    if (at < kHeaderStart.size() + kHeaderOffset.size() ||
+        line.substr(at - kHeaderOffset.size(), kHeaderOffset.size()) != kHeaderOffset)
+        return std::nullopt;
+    return line.substr(kHeaderStart.size(), at - kHeaderOffset.size() - kHeaderStart.size());
 }
 
 bool IsGlyphHeader(std::string_view line)
@@ -163,6 +178,27 @@ ListingTally::Kind ListingTally::DataLineKind(std::string_view line)
     // 32-bit offsets have at most ten digits.
     if (digits == 0 || digits > 10)
         return Kind::Other;
+#if defined(__SSE2__)
+    // The sixteen bytes before the tail lie in the line (the head alone is longer); bit i of
+    // the masks tells of the byte at tail - 16 + i, the digits being the top ones.
+    const __m128i ending = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail - 16));
+    const __m128i ciphers = _mm_sub_epi8(ending, _mm_set1_epi8('0'));
+    const auto isDigit = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(ciphers, _mm_set1_epi8(9)), ciphers)));
+    const unsigned wanted = 0xFFFFu << (16 - digits) & 0xFFFFu;
+    if ((isDigit & wanted) != wanted)
+        return Kind::Other;
+    if (negative)
+        return Kind::Byte;
+    // Past 255: more than three digits after the leading zeros, or three that read more.
+    const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(ending, _mm_set1_epi8('0'))));
+    const auto leading = static_cast<std::size_t>(std::countr_one(zeros >> (16 - digits)));
+    const std::size_t significant = digits - std::min(leading, digits);
+    if (significant != 3)
+        return significant > 3 ? Kind::BytePastLimit : Kind::Byte;
+    const int value = (tail[-3] - '0') * 100 + (tail[-2] - '0') * 10 + (tail[-1] - '0');
+    return value > kLastByteOffset ? Kind::BytePastLimit : Kind::Byte;
+#else
     std::int64_t value = 0;
     for (; digit < tail; ++digit) {
         const auto cipher = static_cast<unsigned>(*digit - '0');
@@ -171,6 +207,7 @@ ListingTally::Kind ListingTally::DataLineKind(std::string_view line)
         value = value * 10 + cipher;
     }
     return !negative && value > kLastByteOffset ? Kind::BytePastLimit : Kind::Byte;
+#endif
 }
 
 void ListingTally::Count(Kind kind, int sign)
@@ -192,54 +229,62 @@ void ListingTally::Count(Kind kind, int sign)
     }
 }
 
-void ListingTally::LinesAppended(std::size_t first)
+void ListingTally::Count(std::size_t first, std::size_t count, int sign)
 {
-    for (std::size_t i = first; i < m_listing.Count(); ++i) {
-        m_kinds.push_back(KindOf(m_listing.Get(i)));
-        Count(m_kinds.back(), +1);
-    }
+    for (std::size_t i = first; i < first + count; ++i)
+        Count(KindOf(m_listing.Get(i)), sign);
+}
+
+void ListingTally::Told()
+{
     if (m_changed)
         m_changed();
 }
 
-void ListingTally::LineRemoved(std::size_t index)
+void ListingTally::LinesAppended(std::size_t first)
 {
-    if (index < m_kinds.size()) {
-        Count(m_kinds[index], -1);
-        m_kinds.erase(m_kinds.begin() + static_cast<std::ptrdiff_t>(index));
-    }
-    if (m_changed)
-        m_changed();
+    Count(first, m_listing.Count() - first, +1);
+    Told();
+}
+
+void ListingTally::LineRemoving(std::size_t index)
+{
+    // A line is read again as it goes, instead of keeping what each line was.
+    Count(index, 1, -1);
+}
+
+void ListingTally::LineRemoved(std::size_t)
+{
+    Told();
 }
 
 void ListingTally::LinesInserted(std::size_t first, std::size_t count)
 {
     // Taking back a "Zmaž" puts its lines back at the end: the cost is theirs.
-    std::vector<Kind> kinds;
-    kinds.reserve(count);
-    for (std::size_t i = first; i < first + count; ++i) {
-        kinds.push_back(KindOf(m_listing.Get(i)));
-        Count(kinds.back(), +1);
-    }
-    m_kinds.insert(m_kinds.begin() + static_cast<std::ptrdiff_t>(first), kinds.begin(), kinds.end());
-    if (m_changed)
-        m_changed();
+    Count(first, count, +1);
+    Told();
+}
+
+void ListingTally::LinesChanging(std::size_t first, std::size_t count)
+{
+    Count(first, count, -1);
+}
+
+void ListingTally::LinesChanged(std::size_t first, std::size_t count)
+{
+    Count(first, count, +1);
+    Told();
 }
 
 void ListingTally::LinesReplaced()
 {
-    m_kinds.clear();
-    m_glyphs = m_bytes = m_pastLimit = 0;
-    m_kinds.resize(m_listing.Count());
     // Every line of a loaded listing is read here: in one walk over the buffer, the counts
     // kept apart from the members until the end.
-    Kind* kind = m_kinds.data();
     std::size_t glyphs = 0;
     std::size_t bytes = 0;
     std::size_t pastLimit = 0;
     m_listing.ForEachLine([&](std::string_view line) {
         const Kind found = KindOf(line);
-        *kind++ = found;
         glyphs += found == Kind::Header ? 1 : 0;
         bytes += found == Kind::Byte || found == Kind::BytePastLimit ? 1 : 0;
         pastLimit += found == Kind::BytePastLimit ? 1 : 0;
@@ -247,8 +292,7 @@ void ListingTally::LinesReplaced()
     m_glyphs = glyphs;
     m_bytes = bytes;
     m_pastLimit = pastLimit;
-    if (m_changed)
-        m_changed();
+    Told();
 }
 
 // NameIndex

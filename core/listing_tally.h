@@ -49,14 +49,19 @@ private:
     static Kind KindOf(std::string_view line);
     static Kind DataLineKind(std::string_view line);
     void Count(Kind kind, int sign);
+    // Counts lines first .. first + count - 1 of the listing in (sign +1) or out (-1).
+    void Count(std::size_t first, std::size_t count, int sign);
+    void Told();
 
     void LinesAppended(std::size_t first) override;
+    void LineRemoving(std::size_t index) override;
     void LineRemoved(std::size_t index) override;
     void LinesReplaced() override;
     void LinesInserted(std::size_t first, std::size_t count) override;
+    void LinesChanging(std::size_t first, std::size_t count) override;
+    void LinesChanged(std::size_t first, std::size_t count) override;
 
     LineList& m_listing;
-    std::vector<Kind> m_kinds;  // one per line of the listing
     std::size_t m_glyphs = 0;
     std::size_t m_bytes = 0;
     std::size_t m_pastLimit = 0;

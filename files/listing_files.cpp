@@ -1,11 +1,13 @@
 #include "listing_files.h"
 
+#include "file_bytes.h"
 #include "pair_commit.h"
 #include "pair_lock.h"
 #include "pair_paths.h"
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -81,29 +83,12 @@ ListingFile ReadListingFile(const fs::path& path, const fs::path& reported)
     if (static_cast<std::uintmax_t>(info.st_size) > kMaxListingFileSize)
         ThrowOpen(reported, EFBIG);
 
-    Text content;
-    // Room for the look past the end below, so that it does not copy the whole file.
-    content.reserve(static_cast<std::size_t>(info.st_size) + 4096);
-    content.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == content.size()) {
-            // The file may have grown since fstat; read on until it ends.
-            if (content.size() >= kMaxListingFileSize + 1)
-                ThrowOpen(reported, EFBIG);
-            content.resize(content.size() + 4096);
-        }
-        const ssize_t got = ::read(fd.Get(), content.data() + filled, content.size() - filled);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowOpen(reported, errno);
-        }
-        if (got == 0)
-            break;
-        filled += static_cast<std::size_t>(got);
+    ByteBuffer content;
+    try {
+        content = ReadToEnd(fd.Get(), static_cast<std::size_t>(info.st_size), kMaxListingFileSize);
+    } catch (const std::system_error& error) {
+        ThrowOpen(reported, error.code().value());
     }
-    content.resize(filled);
     // Split once: the split counts what the limits need, and becomes the listing as it is.
     ListingFile file{SplitText(std::move(content), kMaxListingLines), info.st_mtim};
     // A break other than CR LF becomes CR LF when the listing is saved: a byte more.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -176,6 +177,97 @@ TEST(LineListTest, ATextSplitBeforehandGivesWhatSplittingInTheListGives)
         EXPECT_EQ(taken.TextBytes(), read.TextBytes()) << testing::PrintToString(text);
         for (std::size_t i = 0; i < read.Count(); ++i)
             EXPECT_EQ(taken.HasForeignBreak(i), read.HasForeignBreak(i)) << testing::PrintToString(text) << i;
+    }
+}
+
+// The lines of a text as one reads them byte by byte: each with the length of its break.
+struct ReadLine {
+    std::string bytes;
+    std::size_t breakLength = 0;
+};
+
+std::vector<ReadLine> ReadByteByByte(const std::string& text)
+{
+    std::vector<ReadLine> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            line += text[i];
+            continue;
+        }
+        const std::size_t length = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+        lines.push_back({line, length});
+        line.clear();
+        i += length - 1;
+    }
+    if (!line.empty())
+        lines.push_back({line, 0});
+    return lines;
+}
+
+// The split looks at 64 bytes at a time: breaks at every place of a block and across the
+// border of two, a CR LF cut by it, long and empty lines, and line limits anywhere, must give
+// what reading byte by byte gives.
+TEST(LineListTest, SplittingGivesWhatReadingByteByByteGives)
+{
+    std::mt19937 random(1250);
+    const char alphabet[] = {'a', '\r', '\n', '\0', ' ', '\xFF'};
+    std::vector<std::string> texts;
+    for (const std::size_t size : {63, 64, 65, 127, 128, 129, 200}) {
+        for (std::size_t at = 0; at < size; ++at) {
+            std::string text(size, 'x');
+            text[at] = '\r';
+            if (at + 1 < size)
+                text[at + 1] = '\n';
+            texts.push_back(text);
+            text[at] = '\n';
+            texts.push_back(text);
+        }
+    }
+    for (int i = 0; i < 3000; ++i) {
+        std::string text(random() % 300, 'a');
+        // Few breaks in some texts, mostly breaks in others.
+        const unsigned breaks = random() % 4;
+        for (char& c : text)
+            c = random() % 4 < breaks ? alphabet[random() % 6] : 'a';
+        texts.push_back(text);
+    }
+    texts.push_back(std::string(1000, '\r'));
+    texts.push_back(std::string(1000, '\n'));
+    for (int i = 0; i < 500; ++i)
+        texts.back() += "\r\n";
+
+    for (const std::string& text : texts) {
+        const std::vector<ReadLine> read = ReadByteByByte(text);
+        std::size_t shortBreaks = 0;
+        for (const ReadLine& line : read)
+            shortBreaks += line.breakLength == 1 ? 1 : 0;
+
+        LineList list;
+        list.SetText(SplitText(std::string_view(text)));
+        ASSERT_EQ(list.Count(), read.size()) << testing::PrintToString(text);
+        std::size_t bytes = 0;
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            EXPECT_EQ(list.Get(i), read[i].bytes) << testing::PrintToString(text) << " " << i;
+            EXPECT_EQ(list.HasForeignBreak(i), read[i].breakLength == 1) << testing::PrintToString(text) << " " << i;
+            bytes += read[i].bytes.size();
+        }
+        EXPECT_EQ(list.TextBytes(), bytes) << testing::PrintToString(text);
+        EXPECT_EQ(list.LastLineBroken(), read.empty() || read.back().breakLength != 0) << testing::PrintToString(text);
+        EXPECT_EQ(CountLinesAndBreaks(text).lines, read.size()) << testing::PrintToString(text);
+        EXPECT_EQ(CountLinesAndBreaks(text).shortBreaks, shortBreaks) << testing::PrintToString(text);
+        const std::vector<Text> split = SplitLines(text);
+        ASSERT_EQ(split.size(), read.size()) << testing::PrintToString(text);
+        for (std::size_t i = 0; i < read.size(); ++i)
+            EXPECT_EQ(split[i], read[i].bytes) << testing::PrintToString(text) << " " << i;
+
+        // A limit anywhere: the lines past it are counted all the same.
+        const std::size_t limit = random() % (read.size() + 2);
+        const SplitText limited(std::string_view(text), limit);
+        EXPECT_EQ(limited.Lines(), read.size()) << testing::PrintToString(text) << " " << limit;
+        EXPECT_EQ(limited.ShortBreaks(), shortBreaks) << testing::PrintToString(text) << " " << limit;
+        EXPECT_EQ(limited.Complete(), read.size() <= limit) << testing::PrintToString(text) << " " << limit;
+        EXPECT_EQ(limited.Bytes(), text.size());
     }
 }
 

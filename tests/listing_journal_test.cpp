@@ -159,6 +159,41 @@ TEST(ListingJournalTest, TakingBackAppendsRemovesSingleLinesTheViewsFollow)
     list.RemoveObserver(&view);
 }
 
+// Taking back a load gives back the listing as it was read, each line with the break it had:
+// the lone CRs and LFs that a save turns into CR LF, and an unbroken last line.
+TEST(ListingJournalTest, TakingBackALoadGivesBackEveryLineWithItsBreak)
+{
+    const auto breaks = [](const LineList& list) {
+        std::vector<bool> foreign;
+        for (std::size_t i = 0; i < list.Count(); ++i)
+            foreign.push_back(list.HasForeignBreak(i));
+        return foreign;
+    };
+    for (const std::string before : {"a\rb\nc\r\nd", "", "\n\n\r", "x\r\n"}) {
+        for (const std::string loaded : {"1\n2\r\n3\r", "", "only\rline"}) {
+            LineList list;
+            list.SetText(before);
+            const Lines beforeLines = LinesOf(list);
+            const std::vector<bool> beforeBreaks = breaks(list);
+            const bool beforeBroken = list.LastLineBroken();
+            ListingJournal journal(list);
+            list.SetText(SplitText(std::string_view(loaded)));
+            journal.Stop();
+            const Lines afterLines = LinesOf(list);
+            const std::vector<bool> afterBreaks = breaks(list);
+            for (int round = 0; round < 2; ++round) {
+                journal.Undo();
+                EXPECT_EQ(LinesOf(list), beforeLines) << before << " " << loaded;
+                EXPECT_EQ(breaks(list), beforeBreaks) << before << " " << loaded;
+                EXPECT_EQ(list.LastLineBroken(), beforeBroken) << before << " " << loaded;
+                journal.Redo();
+                EXPECT_EQ(LinesOf(list), afterLines) << before << " " << loaded;
+                EXPECT_EQ(breaks(list), afterBreaks) << before << " " << loaded;
+            }
+        }
+    }
+}
+
 TEST(ListingJournalTest, EditsThatChangeNothingLeaveItEmpty)
 {
     LineList list;

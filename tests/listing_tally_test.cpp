@@ -254,7 +254,13 @@ TEST(ListingTally, CountsWhatTheFormReadersRead)
     const std::vector<std::string> seeds = {
         " ;znak A   offset = 0",  "        RETLW 0x7E  ;4  0111 1110", "        RETLW 0x7E  ;300  0111 1110",
         "        RETLW 0x00  ;-1  0000 0000", "        RETLW 0xff  ;0256  0000 0001", "OFFSET_A   EQU   0x00  ;0",
-        "        RETLW 0x7E  ;1234567890  0111 1110", "        RETLW 0x7E  ;-  0111 1110", " ;znak    offset = -5"};
+        "        RETLW 0x7E  ;1234567890  0111 1110", "        RETLW 0x7E  ;-  0111 1110", " ;znak    offset = -5",
+        // Leading zeros and the digits around 255, which the tally reads without a value.
+        "        RETLW 0x7E  ;000000255  0111 1110", "        RETLW 0x7E  ;0000000256  0111 1110",
+        "        RETLW 0x7E  ;0000000000  0111 1110", "        RETLW 0x7E  ;-0000000300  0111 1110",
+        "        RETLW 0x7E  ;12345678901  0111 1110", "        RETLW 0x7E  ;199  0111 1110",
+        "        RETLW 0x7E  ;265  0111 1110", " ;znak a   offset = 5   offset = 1234567890",
+        " ;znak   offset = 12345678901", " ;znak  ;znak   offset = -"};
     std::mt19937 random(1250);
     const std::string bytes = " -;0129aAfFgxX\t";
     LineList code;

@@ -202,6 +202,29 @@ QByteArray ThreeBatches(std::vector<qsizetype>& batchEnds)
     return file;
 }
 
+// The check of a batch is the CRC-32 every reader of the file computes: the standard check
+// value, and byte-by-byte computing for every length and every place a run starts.
+TEST(RecoveryFileTest, TheChecksumIsTheStandardCrc32)
+{
+    EXPECT_EQ(RecoveryCrc32("123456789"), 0xCBF43926u);
+    EXPECT_EQ(RecoveryCrc32(""), 0u);
+    std::string bytes(300, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 131 + 7);
+    for (std::size_t from = 0; from < 9; ++from) {
+        for (std::size_t length = 0; from + length <= bytes.size(); length += 1 + length / 8) {
+            std::uint32_t crc = 0xFFFFFFFFu;
+            for (const char byte : std::string_view(bytes).substr(from, length)) {
+                crc ^= static_cast<unsigned char>(byte);
+                for (int bit = 0; bit < 8; ++bit)
+                    crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+            }
+            EXPECT_EQ(RecoveryCrc32(std::string_view(bytes).substr(from, length)), crc ^ 0xFFFFFFFFu)
+                << from << " " << length;
+        }
+    }
+}
+
 TEST(RecoveryFileTest, AFileCutAnywhereButAtTheEndOfAWriteIsSeenAsCut)
 {
     std::vector<qsizetype> batchEnds;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace pemra {
 
@@ -102,8 +103,20 @@ void RecoveryBatch::LinesRecord(std::string_view tag, std::string_view head, con
     BeginRecord(tag, length);
     if (!head.empty())
         AddField(m_bytes, head);
-    for (std::size_t i = first; i < end; ++i)
-        AddField(m_bytes, lines.Get(i));
+    // The fields of a whole listing are hundreds of thousands: written in place, into room made
+    // once, instead of appended one piece at a time.
+    const qsizetype start = m_bytes.size();
+    m_bytes.resize(start + static_cast<qsizetype>(length - (head.empty() ? 0 : FieldSize(head.size()))));
+    char* out = m_bytes.data() + start;
+    char* const last = m_bytes.data() + m_bytes.size();
+    for (std::size_t i = first; i < end; ++i) {
+        const std::string_view line = lines.Get(i);
+        out = std::to_chars(out, last, line.size()).ptr;
+        *out++ = ':';
+        if (!line.empty())
+            std::memcpy(out, line.data(), line.size());
+        out += line.size();
+    }
     m_bytes += '\n';
 }
 
