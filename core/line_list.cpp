@@ -317,8 +317,11 @@ void LineList::ReplaceLines(std::size_t first, std::vector<Text> lines)
     const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(middle.size()) - static_cast<std::ptrdiff_t>(end - start);
     m_bytes.Replace(start, end - start, middle);
     std::copy(ends.begin(), ends.end(), m_ends.begin() + static_cast<std::ptrdiff_t>(first));
-    for (std::size_t i = first + count; i < m_ends.size(); ++i)
-        m_ends[i] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(m_ends[i]) + shift * 4);
+    // Lines of the same lengths (a glyph replaced by one of the same name) move nothing after them.
+    if (shift != 0) {
+        for (std::size_t i = first + count; i < m_ends.size(); ++i)
+            m_ends[i] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(m_ends[i]) + shift * 4);
+    }
     Changed([first, count](LineListObserver& observer) { observer.LinesChanged(first, count); });
 }
 
