@@ -28,6 +28,8 @@ namespace {
 // shown cut short, marked with an ellipsis; the listing itself keeps all of it.
 constexpr std::size_t kMaxShownLineLength = 1000;
 constexpr QChar kEllipsis(0x2026);
+// Changed lines known to wrap are laid out again at once up to this many.
+constexpr std::size_t kRemeasuredLines = 256;
 
 // Qt's own texts for the standard commands, so that Qt's translation names them.
 QString StandardText(const char* text, QKeySequence::StandardKey key)
@@ -200,7 +202,7 @@ void ListingView::LearnRows(std::size_t line, int rows)
     else if (known)
         (at++)->rows = rows;
     else
-        at = m_wrapped.insert(at, WrappedLine{line, 0, rows}) + 1;
+        at = m_wrapped.insert(at, WrappedLine{line, 0, rows});  // its rows before are counted below
     // The rows before every later wrapped line changed.
     std::size_t extra = 0;
     if (at != m_wrapped.begin())
@@ -399,6 +401,11 @@ void ListingView::UpdateRows(std::size_t first, std::size_t end)
     viewport()->update(QRect(0, from, viewport()->width(), static_cast<int>(std::ceil(bottom)) - from));
 }
 
+void ListingView::UpdateLines(std::size_t first, std::size_t last)
+{
+    UpdateRows(FirstRowOf(first), FirstRowOf(last + 1));
+}
+
 void ListingView::UpdateFromLine(std::size_t line)
 {
     UpdateRows(FirstRowOf(line), std::numeric_limits<std::size_t>::max());
@@ -517,14 +524,31 @@ void ListingView::LinesReplaced()
 
 void ListingView::LinesChanged(std::size_t first, std::size_t count)
 {
+    const std::size_t end = std::min(first + count, m_listing.Count());
+    const std::size_t rowAfter = FirstRowOf(end);
     m_layouts.erase(m_layouts.lower_bound(first), m_layouts.lower_bound(first + count));
-    for (std::size_t line = first; line < first + count && line < m_listing.Count(); ++line)
-        LearnRows(line, 1);  // learned again when shown
+    // A few changed lines known to wrap are measured again now, so that a line replaced by one
+    // as long keeps its rows and what lies below stays where it is; the rest are learned again
+    // when shown.
+    const bool measure = m_wrap == Wrap::Lines && end - std::min(first, end) <= kRemeasuredLines;
+    for (std::size_t line = first; line < end; ++line) {
+        const auto known = std::lower_bound(m_wrapped.begin(), m_wrapped.end(), line,
+                                            [](const WrappedLine& w, std::size_t l) { return w.line < l; });
+        if (known == m_wrapped.end() || known->line != line)
+            continue;
+        LearnRows(line, 1);
+        if (measure)
+            RowsOf(line);
+    }
     if (m_widestLine >= first && m_widestLine < first + count)
         m_widest = 0;
     ClampPositions();
     UpdateScrollBars();
-    viewport()->update();
+    // Only the changed lines' rows are painted again, unless the lines below them moved.
+    if (FirstRowOf(end) != rowAfter)
+        UpdateFromLine(first);
+    else
+        UpdateRows(FirstRowOf(first), rowAfter);
 }
 
 void ListingView::ClampPositions()
@@ -584,13 +608,18 @@ void ListingView::SelectLines(std::size_t first, std::size_t count)
     if (first >= m_listing.Count() || count == 0)
         return;
     const std::size_t last = std::min(first + count, m_listing.Count()) - 1;
+    const Position start{first, 0};
     const Position end{last, ShownLength(last)};
-    EnsureVisible(end);
-    EnsureVisible(Position{first, 0});
-    m_anchor = Position{first, 0};
-    m_cursor = end;
+    // The end shown if the start can be shown with it, the start in any case; the bars are
+    // moved once, to where both leave them.
+    ScrollTo(PlaceShowing(start, PlaceShowing(end, CurrentPlace())));
     m_wantedX = -1;
-    viewport()->update();
+    if (m_anchor == start && m_cursor == end)
+        return;  // selected already: nothing on screen changes
+    UpdateLines(std::min(m_cursor, m_anchor).line, std::max(m_cursor, m_anchor).line);
+    m_anchor = start;
+    m_cursor = end;
+    UpdateLines(first, last);
 }
 
 void ListingView::SetCursor(Position position)
@@ -628,20 +657,43 @@ void ListingView::Select(Position position, Selecting selecting)
 
 void ListingView::EnsureVisible(Position position)
 {
+    ScrollTo(PlaceShowing(position, CurrentPlace()));
+}
+
+ListingView::ScrollPlace ListingView::CurrentPlace() const
+{
+    return ScrollPlace{verticalScrollBar()->value(), horizontalScrollBar()->value()};
+}
+
+ListingView::ScrollPlace ListingView::PlaceShowing(Position position, ScrollPlace from)
+{
     if (m_listing.Empty())
-        return;
+        return from;
     const QTextLayout& layout = LayoutOf(position.line);
     const QTextLine textLine = layout.lineForTextPosition(position.column);
     const int rowInLine = textLine.isValid() ? textLine.lineNumber() : 0;
     RowsOf(position.line);
     if (m_wrap == Wrap::Lines)
         LearnRows(position.line, layout.lineCount());
-    const std::size_t row = FirstRowOf(position.line) + static_cast<std::size_t>(rowInLine);
+    const auto top = static_cast<std::size_t>(std::max(0, from.down));
+    const auto page = static_cast<std::size_t>(FullRows());
+    ScrollPlace place = from;
+    std::size_t row = FirstRowOf(position.line) + static_cast<std::size_t>(rowInLine);
+    if (row < top) {
+        place.down = static_cast<int>(row);
+    } else if (row >= top + page) {
+        // Shown on the last row: the lines above it fill the screen, and those that wrap move
+        // it further down, so their rows are learned first.
+        if (m_wrap == Wrap::Lines) {
+            std::size_t filled = static_cast<std::size_t>(rowInLine) + 1;
+            for (std::size_t line = position.line; line > 0 && filled < page; --line)
+                filled += static_cast<std::size_t>(RowsOf(line - 1));
+            row = FirstRowOf(position.line) + static_cast<std::size_t>(rowInLine);
+        }
+        place.down = static_cast<int>(row - page + 1);
+    }
     QScrollBar* bar = verticalScrollBar();
-    if (row < TopRow())
-        bar->setValue(static_cast<int>(row));
-    else if (row >= TopRow() + static_cast<std::size_t>(FullRows()))
-        bar->setValue(static_cast<int>(row - static_cast<std::size_t>(FullRows()) + 1));
+    place.down = std::clamp(place.down, bar->minimum(), bar->maximum());
 
     if (m_wrap == Wrap::None && textLine.isValid()) {
         if (textLine.naturalTextWidth() > m_widest) {
@@ -652,11 +704,19 @@ void ListingView::EnsureVisible(Position position)
         QScrollBar* across = horizontalScrollBar();
         const int x = static_cast<int>(textLine.cursorToX(position.column));
         const int width = viewport()->width();
-        if (x - across->value() < 0)
-            across->setValue(x - static_cast<int>(m_margin));
-        else if (x - across->value() > width - 2)
-            across->setValue(x - width + 2 + static_cast<int>(m_margin));
+        if (x - place.across < 0)
+            place.across = x - static_cast<int>(m_margin);
+        else if (x - place.across > width - 2)
+            place.across = x - width + 2 + static_cast<int>(m_margin);
+        place.across = std::clamp(place.across, across->minimum(), across->maximum());
     }
+    return place;
+}
+
+void ListingView::ScrollTo(ScrollPlace place)
+{
+    verticalScrollBar()->setValue(place.down);
+    horizontalScrollBar()->setValue(place.across);
 }
 
 ListingView::Position ListingView::PositionAt(QPoint point)

@@ -98,6 +98,12 @@ private:
         int row;  // within the line
     };
     enum class Selecting { Move, Extend };
+    // Where the two scroll bars stand.
+    struct ScrollPlace {
+        int down = 0;
+        int across = 0;
+        friend bool operator==(const ScrollPlace&, const ScrollPlace&) = default;
+    };
 
     void LinesAppended(std::size_t first) override;
     void LineRemoved(std::size_t index) override;
@@ -128,8 +134,13 @@ private:
     void UpdateScrollBars();
     void UpdateRows(std::size_t first, std::size_t end);  // repaints those rows where on screen
     void UpdateFromLine(std::size_t line);  // repaints from that line's top to the bottom
+    void UpdateLines(std::size_t first, std::size_t last);  // repaints those lines where on screen
     void ScrollToEnd();
     void EnsureVisible(Position position);
+    ScrollPlace CurrentPlace() const;
+    // Where the bars must stand, starting from there, for the position to be on screen.
+    ScrollPlace PlaceShowing(Position position, ScrollPlace from);
+    void ScrollTo(ScrollPlace place);
     void Select(Position position, Selecting selecting);
     void ClampPositions();
     Position PositionAt(QPoint point);
