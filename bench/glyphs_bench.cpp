@@ -20,16 +20,17 @@
 namespace pemra::bench {
 namespace {
 
-// The code listing of n glyphs as the editor writes them, offsets counting from 0.
-void FillListing(LineList& code, LineList* offsets, int count)
+// The code listing of n glyphs as the editor writes them, offsets counting from 0; or, from
+// `first` on, the glyphs as they stand from there in a longer listing.
+void FillListing(LineList& code, LineList* offsets, int count, int first = 0)
 {
     GlyphPattern pattern;
     for (int cell = 0; cell < GlyphPattern::kCells; cell += 3)
         pattern.SetCell(cell, true);
     std::vector<Text> lines;
     std::vector<Text> offsetLines;
-    std::int32_t offset = 0;
-    for (int glyph = 0; glyph < count; ++glyph) {
+    std::int32_t offset = first * GlyphPattern::kColumns;
+    for (int glyph = first; glyph < first + count; ++glyph) {
         GeneratedGlyph generated = GenerateListingLines(pattern, "G" + std::to_string(glyph), offset);
         for (Text& line : generated.codeLines)
             lines.push_back(std::move(line));
@@ -55,13 +56,13 @@ BENCHMARK(BM_ReadGlyphs)->Arg(10)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A double-click's worth on a glyph in the middle of the listing, a dot changed, Ctrl+R: the
 // grid, both previews, both views and the undo step, the event loop run after each.
-void BM_PickUpAndReplace(benchmark::State& state)
+void PickUpAndReplace(benchmark::State& state, int firstGlyph)
 {
     const int count = static_cast<int>(state.range(0));
     auto window = std::make_unique<TFormZnak>();
     window->show();
     QApplication::processEvents();
-    FillListing(window->State().CodeListing(), &window->State().OffsetListing(), count);
+    FillListing(window->State().CodeListing(), &window->State().OffsetListing(), count, firstGlyph);
     QApplication::processEvents();
     auto* memo = window->findChild<ListingView*>("MemoKod");
     QCheckBox* box = window->findChild<QCheckBox*>("CheckBox21");
@@ -77,7 +78,19 @@ void BM_PickUpAndReplace(benchmark::State& state)
     if (!window->PickedGlyph() || window->PickedGlyph()->firstLine + 2 != line)
         state.SkipWithError("the glyph was not picked up");
 }
+void BM_PickUpAndReplace(benchmark::State& state)
+{
+    PickUpAndReplace(state, 0);
+}
 BENCHMARK(BM_PickUpAndReplace)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The same with 10 glyphs numbered as those in the middle of 100 000, from the 49 995th: the
+// lines on screen are as long as there (names, offsets), and the code view wraps them alike.
+void BM_PickUpAndReplaceNumberedAsIn100000(benchmark::State& state)
+{
+    PickUpAndReplace(state, 49995);
+}
+BENCHMARK(BM_PickUpAndReplaceNumberedAsIn100000)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 // Picking up alone, two glyphs in turn.
 void BM_PickUp(benchmark::State& state)

@@ -174,6 +174,13 @@ int ListingView::RowsOf(std::size_t line)
                                         [](const WrappedLine& w, std::size_t l) { return w.line < l; });
     if (known != m_wrapped.end() && known->line == line)
         return known->rows;
+    const int rows = MeasuredRows(line);
+    LearnRows(line, rows);
+    return rows;
+}
+
+int ListingView::MeasuredRows(std::size_t line)
+{
     // The widths of the characters added up: well inside the view, the line takes one row.
     const std::string_view bytes = m_listing.Line(line);
     const std::string_view shown = bytes.substr(0, std::min(bytes.size(), kMaxShownLineLength));
@@ -182,10 +189,7 @@ int ListingView::RowsOf(std::size_t line)
         width += Advance(static_cast<unsigned char>(c));
     if (shown.size() == bytes.size() && width < WrapWidth() * 0.95)
         return 1;
-    const QTextLayout& layout = LayoutOf(line);
-    const int rows = std::max(1, layout.lineCount());
-    LearnRows(line, rows);
-    return rows;
+    return std::max(1, LayoutOf(line).lineCount());
 }
 
 void ListingView::LearnRows(std::size_t line, int rows)
@@ -534,11 +538,8 @@ void ListingView::LinesChanged(std::size_t first, std::size_t count)
     for (std::size_t line = first; line < end; ++line) {
         const auto known = std::lower_bound(m_wrapped.begin(), m_wrapped.end(), line,
                                             [](const WrappedLine& w, std::size_t l) { return w.line < l; });
-        if (known == m_wrapped.end() || known->line != line)
-            continue;
-        LearnRows(line, 1);
-        if (measure)
-            RowsOf(line);
+        if (known != m_wrapped.end() && known->line == line)
+            LearnRows(line, measure ? MeasuredRows(line) : 1);
     }
     if (m_widestLine >= first && m_widestLine < first + count)
         m_widest = 0;

@@ -120,6 +120,7 @@ private:
     qreal Advance(unsigned char byte);  // of the byte as shown
     // The rows a line takes, laying it out only when its width may exceed the view's.
     int RowsOf(std::size_t line);
+    int MeasuredRows(std::size_t line);  // as RowsOf, whatever is known of the line
     void LearnRows(std::size_t line, int rows);
 
     std::size_t TotalRows() const;
