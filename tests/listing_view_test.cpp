@@ -375,6 +375,36 @@ TEST_F(ListingViewTest, SelectLinesScrollsThemIntoView)
     EXPECT_GE(top + view->verticalScrollBar()->pageStep(), 307);
 }
 
+// Lines that wrap, not yet shown: the rows of those drawn above the selection move it down, so
+// the view must count them before it scrolls, and count each learned line's rows on top of the
+// rows of those before it.
+TEST_F(ListingViewTest, SelectLinesScrollsWrappedLinesIntoView)
+{
+    Text text;
+    for (int i = 0; i < 500; ++i)
+        text += "        RETLW 0x49  ;" + std::to_string(2500000 + i) + "  0100 1001  two rows\r\n";
+    Show(text);
+    view->SelectLines(300, 7);
+    QImage picture = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb highlight = view->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    int highlightedRows = 0;
+    int lowest = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        bool highlighted = false;
+        for (int x = 0; x < picture.width() && !highlighted; ++x)
+            highlighted = picture.pixel(x, y) == highlight;
+        if (highlighted) {
+            ++highlightedRows;
+            lowest = y;
+        }
+    }
+    const int rowHeight = view->CursorRect().height();
+    ASSERT_GT(rowHeight, 0);
+    EXPECT_GE(highlightedRows, 13 * rowHeight) << "all 14 rows of the 7 lines are on screen";
+    EXPECT_GE(lowest, picture.height() - 2 * rowHeight) << "the selection's end on the last row";
+    EXPECT_EQ(view->SelectedText().count(QChar::LineFeed), 6);
+}
+
 TEST_F(ListingViewTest, DoubleClickAndEnterActivateTheLine)
 {
     Show(kCode);
@@ -465,6 +495,15 @@ TEST_F(ListingViewTest, WhatIsOnScreenAfterEachChangeIsWhatAWholePaintDraws)
         {"the scroll bar, far", [](ListingViewTest& t) { t.view->verticalScrollBar()->setValue(100); }},
         {"a page down", [](ListingViewTest& t) { t.Keys({{Qt::Key_PageDown, {}}}); }},
         {"lines selected elsewhere", [](ListingViewTest& t) { t.view->SelectLines(2000, 7); }},
+        {"the same lines selected again", [](ListingViewTest& t) { t.view->SelectLines(2000, 7); }},
+        {"the selected lines replaced by others as long", [](ListingViewTest& t) {
+             t.listing.ReplaceLines(2001, {"        RETLW 0x7F  ;0  0111 1111", "        RETLW 0x01  ;1  0000 0001"});
+         }},
+        {"lines overlapping them selected", [](ListingViewTest& t) { t.view->SelectLines(2004, 7); }},
+        {"lines replaced by longer ones", [](ListingViewTest& t) {
+             t.listing.ReplaceLines(2005, {std::string(90, 'L') + " end", "x"});
+         }},
+        {"the long line and others selected", [](ListingViewTest& t) { t.view->SelectLines(2003, 3); }},
         {"a glyph appended after the selection", [=](ListingViewTest& t) { glyph(t, "Z"); }},
         {"the top", [](ListingViewTest& t) { t.Keys({{Qt::Key_Home, Qt::ControlModifier}}); }},
         {"the first line removed", [](ListingViewTest& t) { t.listing.RemoveAt(0); }},

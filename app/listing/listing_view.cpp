@@ -531,15 +531,19 @@ void ListingView::LinesChanged(std::size_t first, std::size_t count)
     const std::size_t end = std::min(first + count, m_listing.Count());
     const std::size_t rowAfter = FirstRowOf(end);
     m_layouts.erase(m_layouts.lower_bound(first), m_layouts.lower_bound(first + count));
-    // A few changed lines known to wrap are measured again now, so that a line replaced by one
-    // as long keeps its rows and what lies below stays where it is; the rest are learned again
-    // when shown.
+    // A few changed lines are measured now, so that a line replaced by one as long keeps its
+    // rows and what lies below stays where it is; of many, those known to wrap are learned
+    // again when shown.
     const bool measure = m_wrap == Wrap::Lines && end - std::min(first, end) <= kRemeasuredLines;
     for (std::size_t line = first; line < end; ++line) {
+        if (measure) {
+            LearnRows(line, MeasuredRows(line));
+            continue;
+        }
         const auto known = std::lower_bound(m_wrapped.begin(), m_wrapped.end(), line,
                                             [](const WrappedLine& w, std::size_t l) { return w.line < l; });
         if (known != m_wrapped.end() && known->line == line)
-            LearnRows(line, measure ? MeasuredRows(line) : 1);
+            LearnRows(line, 1);
     }
     if (m_widestLine >= first && m_widestLine < first + count)
         m_widest = 0;
