@@ -94,6 +94,8 @@ def main(*paths):
             counter(startup, "editor_mapped_ms"), counter(startup, "label_mapped_ms"), 1.1)
         row("Start-up on X, launch to window mapped, vs the one-label window, goal with the menu bar (ms)",
             counter(startup, "editor_mapped_ms"), counter(startup, "label_mapped_ms"), 1.3)
+        row("Start-up on X, launch to window mapped, vs a window of the same size without any text (ms)",
+            counter(startup, "editor_mapped_ms"), counter(startup, "bare_mapped_ms"), None)
         row("Start-up on X, launch to the whole window painted, vs the one-label window (ms)",
             counter(startup, "editor_painted_ms"), counter(startup, "label_painted_ms"), None)
         row("Resident memory at the first paint on X vs the one-label window (MB)",
