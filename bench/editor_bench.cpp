@@ -399,7 +399,7 @@ T Median(std::vector<T> values)
 
 // The editor and a window of the same size with one label, launched in turns so that both meet
 // the same machine: medians of nine launches each, to the window mapped (seen by the X server)
-// and to its first paint. Meant for a real X server started with -noreset
+// and to its first paint; a window of that size with no text at all takes its turn too. Meant for a real X server started with -noreset
 // (scripts/run-startup-benchmark.sh).
 void BM_StartupBesideOneLabel(benchmark::State& state)
 {
@@ -413,15 +413,18 @@ void BM_StartupBesideOneLabel(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        std::vector<double> editorMapped, labelMapped, editorPainted, labelPainted;
+        std::vector<double> editorMapped, labelMapped, editorPainted, labelPainted, bareMapped;
         std::vector<long> editorKb, labelKb;
         for (int round = 0; round < 9; ++round) {
             const auto editor = Start({STARTUP_PROBE}, &watch);
             const auto label = editor ? Start({MINIMAL_WINDOW, "text", editor->size}, &watch) : std::nullopt;
-            if (!editor || !label) {
+            // And a window without any text, which loads no font at all.
+            const auto bare = editor ? Start({MINIMAL_WINDOW, "bare", editor->size}, &watch) : std::nullopt;
+            if (!editor || !label || !bare) {
                 state.SkipWithError("a program did not report its window");
                 return;
             }
+            bareMapped.push_back(bare->mappedSeconds);
             editorMapped.push_back(editor->mappedSeconds);
             labelMapped.push_back(label->mappedSeconds);
             editorPainted.push_back(editor->seconds);
@@ -433,6 +436,8 @@ void BM_StartupBesideOneLabel(benchmark::State& state)
         state.counters["editor_mapped_ms"] = Median(editorMapped) * 1e3;
         state.counters["label_mapped_ms"] = Median(labelMapped) * 1e3;
         state.counters["mapped_ratio"] = Median(editorMapped) / Median(labelMapped);
+        state.counters["bare_mapped_ms"] = Median(bareMapped) * 1e3;
+        state.counters["bare_mapped_ratio"] = Median(editorMapped) / Median(bareMapped);
         state.counters["editor_painted_ms"] = Median(editorPainted) * 1e3;
         state.counters["label_painted_ms"] = Median(labelPainted) * 1e3;
         state.counters["painted_ratio"] = Median(editorPainted) / Median(labelPainted);

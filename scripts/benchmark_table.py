@@ -83,9 +83,10 @@ def main(*paths):
     editor = "BM_StartupEditor/iterations:15/manual_time"
     bare = "BM_StartupMinimalWindow/iterations:15/manual_time"
     text = "BM_StartupMinimalWindowWithText/iterations:15/manual_time"
-    row("Start-up (offscreen) to window shown vs minimal window with a label (ms)", ms(editor), ms(text), 1.1)
+    # The start-up goals are for a real X server (the rows below); offscreen is for comparison.
+    row("Start-up (offscreen) to window shown vs minimal window with a label (ms)", ms(editor), ms(text), None)
     row("Resident memory after start-up (offscreen) vs minimal window with a label (MB)",
-        counter(editor, "rss_kb") / 1024, counter(text, "rss_kb") / 1024, 1.1)
+        counter(editor, "rss_kb") / 1024, counter(text, "rss_kb") / 1024, None)
     startup = "BM_StartupBesideOneLabel/iterations:1/manual_time"
     if startup in median:
         row("Start-up on X, launch to window mapped, vs a window of the same size with one label "
@@ -93,6 +94,8 @@ def main(*paths):
             counter(startup, "editor_mapped_ms"), counter(startup, "label_mapped_ms"), 1.1)
         row("Start-up on X, launch to window mapped, vs the one-label window, goal with the menu bar (ms)",
             counter(startup, "editor_mapped_ms"), counter(startup, "label_mapped_ms"), 1.3)
+        row("Start-up on X, launch to window mapped, vs a window of the same size without any text (ms)",
+            counter(startup, "editor_mapped_ms"), counter(startup, "bare_mapped_ms"), None)
         row("Start-up on X, launch to the whole window painted, vs the one-label window (ms)",
             counter(startup, "editor_painted_ms"), counter(startup, "label_painted_ms"), None)
         row("Resident memory at the first paint on X vs the one-label window (MB)",

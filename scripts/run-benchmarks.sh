@@ -10,12 +10,8 @@ cmake --build build/bench -j "$(nproc)" --target editor_bench
 QT_QPA_PLATFORM=offscreen build/bench/bench/editor_bench \
     --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
     --benchmark_out=build/bench/results.json --benchmark_out_format=json "$@"
-# Start-up again on a real X server, the editor and a bare window taking turns.
-xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb build/bench/bench/editor_bench \
-    --benchmark_filter=BM_StartupAlternating \
-    --benchmark_out=build/bench/startup-x.json --benchmark_out_format=json > /dev/null
-# The start-up beside the one-label window (scripts/run-startup-benchmark.sh) joins the table
-# when it was run.
+# The start-up on a real X server beside the one-label window (scripts/run-startup-benchmark.sh)
+# joins the table when it was run.
 startup=()
 [ -f build/bench/startup.json ] && startup=(build/bench/startup.json)
-python3 scripts/benchmark_table.py build/bench/results.json build/bench/startup-x.json "${startup[@]}"
+python3 scripts/benchmark_table.py build/bench/results.json "${startup[@]}"

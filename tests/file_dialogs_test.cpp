@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -141,6 +142,9 @@ TEST_F(FileDialogsTest, ATypedPathLeavesNoWindowButTheEditorAndTheNextClickCount
         QTest::qWait(50);
         EXPECT_EQ(VisibleTopLevels(), QStringList{"pemra::TFormZnak FormZnak"}) << button;
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << button;
+        // The keyboard is the editor's again, also where no window manager gives it back.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }, 2000))
+            << button << ": the keyboard stayed where the dialog left it";
 
         QCheckBox* box = CellBox(0);
         QStyleOptionButton option;

@@ -16,6 +16,8 @@
 #include <QAbstractItemModel>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -236,6 +238,35 @@ INSTANTIATE_TEST_SUITE_P(EveryWay, PickUpTest,
                          testing::Values(Way::CodeDoubleClick, Way::CodeEnter, Way::OffsetDoubleClick,
                                          Way::OffsetEnter, Way::OverviewClick),
                          WayName);
+
+// The name field holds the picked glyph's own name: it says how to put the glyph back, not
+// only that the name is taken, and still what Generuj would do with it.
+TEST_F(GlyphEditingTest, ThePickedGlyphsNameIsToldAsThePickedGlyph)
+{
+    GenerateABC();
+    auto* edit = Find<QLineEdit>("Edit_znak");
+    auto* finding = Find<QLabel>("StatusName");
+    struct Case {
+        int line;
+        const char* name;
+        const char* inTooltip;
+    };
+    const Case cases[] = {
+        {2, "A", "pridal druhýkrát"},           // an earlier glyph
+        {7 * 2 + 2, "C", "Generuj ho odmietne"},  // the last one generated
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DoubleClickLine("MemoKod", c.line);
+        ASSERT_EQ(edit->text(), c.name);
+        EXPECT_TRUE(edit->toolTip().contains(QString::fromUtf8("Nahraď znak (Ctrl+R)"))) << edit->toolTip().toStdString();
+        EXPECT_TRUE(edit->toolTip().contains(QString::fromUtf8(c.inTooltip))) << edit->toolTip().toStdString();
+        EXPECT_EQ(finding->text(), QString::fromUtf8("Vybraný znak: nahraď ho (Ctrl+R)"));
+    }
+    // Another glyph's name, typed while C is picked up, is told as taken, as always.
+    TypeInto("Edit_znak", "A");
+    EXPECT_EQ(finding->text(), QString::fromUtf8("Názov už je v zozname na offsete 0"));
+}
 
 TEST_F(GlyphEditingTest, PickingUpAndReplacingAreOneStepEachAndTheOverviewFollowsUndo)
 {

@@ -107,7 +107,7 @@ QString BrokenSummary(const LabelCheck& check)
 }  // namespace
 
 NameAdvice AdviseName(const Text& name, const LabelCheck& check, const std::optional<NameIndex::Use>& earlier,
-                      bool sameAsLast)
+                      bool sameAsLast, bool earlierPicked)
 {
     NameAdvice advice;
     if (name.empty())
@@ -123,7 +123,15 @@ NameAdvice AdviseName(const Text& name, const LabelCheck& check, const std::opti
         details << BrokenDetails(name, check);
         raise(NameAdvice::Level::Broken, BrokenSummary(check));
     }
-    if (sameAsLast) {
+    if (earlierPicked) {
+        // The user edits that very glyph: the advice says how to put it back, and still warns
+        // what Generuj would do with the name.
+        details << QString::fromUtf8("Tento znak je vybraný na úpravu: Nahraď znak (Ctrl+R) mu dá novú kresbu na "
+                                     "jeho mieste.");
+        details << (sameAsLast ? QString::fromUtf8("Generuj ho odmietne: je to posledný vygenerovaný znak.")
+                               : QString::fromUtf8("Generuj by ho pridal druhýkrát, na novom offsete."));
+        raise(NameAdvice::Level::Duplicate, QString::fromUtf8("Vybraný znak: nahraď ho (Ctrl+R)"));
+    } else if (sameAsLast) {
         details << QString::fromUtf8("Rovnaký názov ako posledný vygenerovaný znak: Generuj ho odmietne.");
         raise(NameAdvice::Level::Duplicate, QString::fromUtf8("Rovnaký názov ako posledný znak"));
     } else if (earlier) {
@@ -186,6 +194,14 @@ NameField::NameField(QLineEdit* edit, EditorState& state, QObject* parent)
     Update();
 }
 
+void NameField::SetPicked(std::optional<std::int64_t> offset)
+{
+    if (offset == m_pickedOffset)
+        return;
+    m_pickedOffset = offset;
+    Update();
+}
+
 void NameField::Update()
 {
     const std::optional<Text> name = EncodeCp1250(m_edit->text());
@@ -195,7 +211,10 @@ void NameField::Update()
         advice.summary = QString::fromUtf8("Názov obsahuje znak mimo kódovania Windows-1250");
         advice.details = advice.summary + QString::fromUtf8(": Generuj ho odmietne.");
     } else {
-        advice = AdviseName(*name, CheckLabel(*name), m_names.Find(*name), !name->empty() && *name == m_state.LastGlyphName());
+        const std::optional<NameIndex::Use> earlier = m_names.Find(*name);
+        const bool picked = earlier && m_pickedOffset && earlier->offset == *m_pickedOffset;
+        advice = AdviseName(*name, CheckLabel(*name), earlier, !name->empty() && *name == m_state.LastGlyphName(),
+                            picked);
     }
 
     // The tint and the icon change with the level only.

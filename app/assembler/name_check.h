@@ -29,9 +29,10 @@ struct NameAdvice {
 };
 
 // The advice for a name: the label rules, and the latest use of the same name in the offset
-// listing (sameAsLast when it is the glyph generated last, which "Generuj" refuses).
+// listing (sameAsLast when it is the glyph generated last, which "Generuj" refuses; earlierPicked
+// when that use is the glyph picked up for editing, which "Nahraď znak" replaces in place).
 NameAdvice AdviseName(const Text& name, const LabelCheck& check, const std::optional<NameIndex::Use>& earlier,
-                      bool sameAsLast);
+                      bool sameAsLast, bool earlierPicked = false);
 
 // The question "Generuj" asks for a name that will not assemble: "… nebude fungovať v
 // assembleri. Generovať aj tak?"
@@ -49,6 +50,8 @@ public:
 
     // Reads the field again; also to be called when the listings or the last name changed.
     void Update();
+    // The offset of the glyph picked up for editing, or nothing; its own name is told as such.
+    void SetPicked(std::optional<std::int64_t> offset);
     const NameAdvice& Advice() const { return m_advice; }
     QAction* Indicator() const { return m_indicator; }
 
@@ -63,8 +66,7 @@ private:
     QPalette m_plainPalette;
     NameAdvice m_advice;
     bool m_styled = false;
-    // The style's icons are looked up only once the indicator may be seen: the field starts
-    // empty, with the indicator hidden, and the look-up costs the window's first paint.
+    std::optional<std::int64_t> m_pickedOffset;
 };
 
 }  // namespace pemra

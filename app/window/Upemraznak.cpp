@@ -10,6 +10,7 @@
 #include "file_dialogs.h"
 #include "font_dialog.h"
 #include "glyph_previews.h"
+#include "keyboard_return.h"
 #include "keyboard_road.h"
 #include "listing_files.h"
 #include "listing_view.h"
@@ -280,6 +281,7 @@ void TFormZnak::ConnectHandlers()
 
     // The keyboard road: draw with the arrows and Space, type the name, Enter generates.
     connect(Edit_znak, &QLineEdit::returnPressed, Button_generuj, &QPushButton::click);
+    new KeyboardReturn(this);
     m_keyboard = new KeyboardRoad(CheckBoxes, GlyphPattern::kRows,
                                   {Button_generuj, Button_zmaz, Button_vycisti, Button_do_suboru, Button_zo_suboru},
                                   this);

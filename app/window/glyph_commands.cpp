@@ -6,6 +6,7 @@
 #include "glyph_list_model.h"
 #include "listing_view.h"
 #include "message_boxes.h"
+#include "name_check.h"
 #include "overview_window.h"
 #include "window_menus.h"
 
@@ -124,6 +125,7 @@ void TFormZnak::PickUpGlyph(std::size_t part)
         const GlyphPattern pattern = PatternOf(m_codeGlyphs->Part(part).glyph->bytes);
         const QString name = DecodeCp1250(pick->name);
         m_pick = pick;
+        m_nameField->SetPicked(pick->offset);
         // The drawing and the name are one step; the pick itself is where the editing is, not
         // a change, and a glyph picked up again as it is pushes nothing.
         RecordStep(QString::fromUtf8("Vyber znak ") + ShownGlyphName(pick->name), [&] {
@@ -165,6 +167,7 @@ void TFormZnak::Nahrad_znakTriggered()
             break;
         case ReplaceResult::BlockChanged:
             m_pick.reset();
+            m_nameField->SetPicked(std::nullopt);
             if (m_overview)
                 m_overview->ShowPicked(std::nullopt);
             ShowNotice(QString::fromUtf8(kPickChanged));
