@@ -488,50 +488,17 @@ void RunStartup(benchmark::State& state, const char* program, const char* glyphs
     long rss = 0;
     long after = 0;
     for (auto _ : state) {
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0) {
-            state.SkipWithError("pipe");
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        char* argv[] = {const_cast<char*>(program), const_cast<char*>(glyphs), nullptr};
-        pid_t child = 0;
-        const long long launched = MonotonicNanoseconds();
-        if (posix_spawn(&child, program, &actions, nullptr, argv, environ) != 0) {
-            state.SkipWithError("cannot start the program");
-            return;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        std::string output;
-        char buffer[256];
-        for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-            output.append(buffer, static_cast<std::size_t>(got));
-        ::close(pipeFds[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-
-        long long shown = 0;
-        std::istringstream fields(output);
-        for (std::string field; fields >> field;) {
-            const std::size_t eq = field.find('=');
-            const std::string key = field.substr(0, eq);
-            const long long value = std::atoll(field.c_str() + eq + 1);
-            if (key == "shown_ns")
-                shown = value;
-            else if (key == "rss_kb")
-                rss = static_cast<long>(value);
-            else if (key == "after_kb")
-                after = static_cast<long>(value);
-        }
-        if (shown == 0) {
+        std::vector<std::string> arguments{program};
+        if (glyphs)
+            arguments.emplace_back(glyphs);
+        const std::optional<Started> started = Start(arguments);
+        if (!started) {
             state.SkipWithError("the program did not report its window");
             return;
         }
-        state.SetIterationTime(static_cast<double>(shown - launched) / 1e9);
+        rss = started->rssKb;
+        after = started->afterKb;
+        state.SetIterationTime(started->seconds);
     }
     state.counters["rss_kb"] = static_cast<double>(rss);
     if (after > 0)
