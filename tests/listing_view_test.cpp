@@ -329,6 +329,26 @@ TEST_F(ListingViewTest, AppendingShowsTheEndAsQtsViewScrolledThere)
     EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
 }
 
+TEST_F(ListingViewTest, AnEmptyListingThatFillsScrollsAsQtsView)
+{
+    // As the editor starts: the view is shown empty, and its first lines come later.
+    Show("");
+    std::vector<Text> lines;
+    QStringList shown;
+    for (int i = 0; i < 60; ++i) {
+        lines.push_back("line " + std::to_string(i));
+        shown << QString::fromStdString(lines.back());
+    }
+    listing.AppendAll(std::move(lines));
+    designed->appendPlainText(shown.join(QChar::LineFeed));
+    designed->verticalScrollBar()->setValue(designed->verticalScrollBar()->maximum());
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), designed->verticalScrollBar()->maximum());
+    EXPECT_EQ(view->verticalScrollBar()->pageStep(), designed->verticalScrollBar()->pageStep());
+    EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+    const auto [differing, first] = Difference(Picture(*view), Picture(*designed));
+    EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
+}
+
 TEST_F(ListingViewTest, FollowsEveryChangeOfItsListing)
 {
     Show("");

@@ -66,7 +66,7 @@ ListingView::ListingView(LineList& listing, Wrap wrap, QWidget* parent)
     viewport()->setCursor(Qt::IBeamCursor);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(wrap == Wrap::Lines ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
-    UpdateMetrics();
+    ForgetMetrics();
     m_listing.AddObserver(this);
     LinesReplaced();
 }
@@ -100,19 +100,26 @@ std::size_t ListingView::ByteAt(Position position) const
 
 // ---- Layout ----------------------------------------------------------------------------------
 
-void ListingView::UpdateMetrics()
+qreal ListingView::RowHeight() const
 {
+    if (m_rowHeight > 0)
+        return m_rowHeight;
     // The rows are as high as Qt's plain text view makes a line of this font.
     QTextLayout sample(QStringLiteral("Xg"), font());
     sample.beginLayout();
     QTextLine line = sample.createLine();
     line.setLeadingIncluded(true);
     sample.endLayout();
-    m_rowHeight = line.height();
+    qreal height = line.height();
     if (line.leading() < 0)
-        m_rowHeight += std::ceil(line.leading());
-    m_rowHeight = std::max<qreal>(1, m_rowHeight);
+        height += std::ceil(line.leading());
+    m_rowHeight = std::max<qreal>(1, height);
+    return m_rowHeight;
+}
 
+void ListingView::ForgetMetrics()
+{
+    m_rowHeight = 0;
     // Measured when a line first needs them: the pictures of control bytes come from other
     // fonts, and finding those costs more than starting the window.
     m_advances.assign(256, -1);
@@ -161,7 +168,7 @@ void ListingView::LayOut(QTextLayout& layout, std::size_t line) const
             break;
         textLine.setLeadingIncluded(true);
         textLine.setLineWidth(width);
-        textLine.setPosition(QPointF(m_margin, row * m_rowHeight));
+        textLine.setPosition(QPointF(m_margin, row * RowHeight()));
     }
     layout.endLayout();
 }
@@ -262,7 +269,7 @@ ListingView::RowPlace ListingView::PlaceOfRow(std::size_t row) const
 int ListingView::FullRows() const
 {
     // As Qt's plain text view counts them: the margins above and below, and one pixel.
-    return std::max(1, static_cast<int>((viewport()->height() - 2 * m_margin - 1) / m_rowHeight));
+    return std::max(1, static_cast<int>((viewport()->height() - 2 * m_margin - 1) / RowHeight()));
 }
 
 std::size_t ListingView::TopRow() const
@@ -275,7 +282,7 @@ qreal ListingView::RowTop(std::size_t row) const
     // The top margin shows only above the first row.
     const std::size_t top = TopRow();
     const qreal offset = top == 0 ? m_margin : 0;
-    return offset + (static_cast<qreal>(row) - static_cast<qreal>(top)) * m_rowHeight;
+    return offset + (static_cast<qreal>(row) - static_cast<qreal>(top)) * RowHeight();
 }
 
 void ListingView::UpdateScrollBars()
@@ -283,7 +290,8 @@ void ListingView::UpdateScrollBars()
     const ListingScrollBar::Changes vertical(*m_verticalBar);
     const ListingScrollBar::Changes horizontal(*m_horizontalBar);
     const std::size_t total = TotalRows();
-    const int page = FullRows();
+    // An empty listing has nowhere to go, whatever its page: its font is not measured yet.
+    const int page = total == 0 ? 1 : FullRows();
     const long long most = std::min<long long>(INT_MAX, static_cast<long long>(total) - page);
     QScrollBar* bar = verticalScrollBar();
     bar->setRange(0, static_cast<int>(std::max<long long>(0, most)));
@@ -330,7 +338,7 @@ void ListingView::paintEvent(QPaintEvent* event)
     const qreal across = m_wrap == Wrap::None ? horizontalScrollBar()->value() : 0;
     const std::size_t count = m_listing.Count();
     const RowPlace top = count == 0 ? RowPlace{0, 0} : PlaceOfRow(TopRow());
-    qreal y = RowTop(TopRow()) - top.row * m_rowHeight;
+    qreal y = RowTop(TopRow()) - top.row * RowHeight();
     bool learned = false;
     std::size_t line = top.line;
     for (; line < count && y < exposed.bottom() + 1; ++line) {
@@ -341,7 +349,7 @@ void ListingView::paintEvent(QPaintEvent* event)
             if (TotalRows() != before) {
                 // The lines below moved: what is on screen of them beyond this paint is stale.
                 learned = true;
-                const int below = static_cast<int>(y + std::max(1, layout.lineCount()) * m_rowHeight);
+                const int below = static_cast<int>(y + std::max(1, layout.lineCount()) * RowHeight());
                 viewport()->update(QRect(0, below, viewport()->width(), viewport()->height() - below));
             }
         } else if (layout.lineCount() > 0 && layout.lineAt(0).naturalTextWidth() > m_widest) {
@@ -357,7 +365,7 @@ void ListingView::paintEvent(QPaintEvent* event)
             if (end > start)
                 selections.append({start, end - start, selected});
         }
-        const qreal height = std::max(1, layout.lineCount()) * m_rowHeight;
+        const qreal height = std::max(1, layout.lineCount()) * RowHeight();
         // After a scroll the exposed parts are often a few rows at the top and the bottom:
         // the rows between are on screen already.
         const QRect band(exposed.left(), static_cast<int>(std::floor(y)), exposed.width(),
@@ -385,11 +393,11 @@ void ListingView::scrollContentsBy(int dx, int dy)
     // does not move by whole rows.
     const long long newTop = static_cast<long long>(TopRow());
     const long long oldTop = newTop + dy;
-    const bool wholeRows = m_rowHeight == std::floor(m_rowHeight);
+    const bool wholeRows = RowHeight() == std::floor(RowHeight());
     if (!wholeRows || oldTop == 0 || newTop == 0 || std::abs(dy) >= FullRows() || (dx != 0 && dy != 0))
         viewport()->update();
     else
-        viewport()->scroll(dx, static_cast<int>(dy * m_rowHeight));
+        viewport()->scroll(dx, static_cast<int>(dy * RowHeight()));
 }
 
 void ListingView::UpdateRows(std::size_t first, std::size_t end)
@@ -398,7 +406,7 @@ void ListingView::UpdateRows(std::size_t first, std::size_t end)
     const int height = viewport()->height();
     if (top >= height || end <= first)
         return;
-    const qreal bottom = std::min<qreal>(height, RowTop(first) + static_cast<qreal>(end - first) * m_rowHeight);
+    const qreal bottom = std::min<qreal>(height, RowTop(first) + static_cast<qreal>(end - first) * RowHeight());
     if (bottom <= 0)
         return;
     const int from = std::max(0, static_cast<int>(std::floor(top)));
@@ -427,7 +435,7 @@ void ListingView::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        UpdateMetrics();
+        ForgetMetrics();
         ForgetLayouts();
         UpdateScrollBars();
         viewport()->update();
@@ -640,14 +648,14 @@ void ListingView::SetCursor(Position position)
 QRect ListingView::CursorRect()
 {
     if (m_listing.Empty())
-        return QRect(static_cast<int>(m_margin), static_cast<int>(RowTop(0)), 1, static_cast<int>(m_rowHeight));
+        return QRect(static_cast<int>(m_margin), static_cast<int>(RowTop(0)), 1, static_cast<int>(RowHeight()));
     const QTextLayout& layout = LayoutOf(m_cursor.line);
     const QTextLine textLine = layout.lineForTextPosition(m_cursor.column);
     const int rowInLine = textLine.isValid() ? textLine.lineNumber() : 0;
     const qreal x = textLine.isValid() ? textLine.cursorToX(m_cursor.column) : m_margin;
     const qreal across = m_wrap == Wrap::None ? horizontalScrollBar()->value() : 0;
     const qreal top = RowTop(FirstRowOf(m_cursor.line) + static_cast<std::size_t>(rowInLine));
-    return QRect(static_cast<int>(x - across), static_cast<int>(top), 1, static_cast<int>(m_rowHeight));
+    return QRect(static_cast<int>(x - across), static_cast<int>(top), 1, static_cast<int>(RowHeight()));
 }
 
 void ListingView::Select(Position position, Selecting selecting)
@@ -729,7 +737,7 @@ ListingView::Position ListingView::PositionAt(QPoint point)
     const std::size_t count = m_listing.Count();
     if (count == 0)
         return {};
-    const qreal fromTop = (point.y() - RowTop(TopRow())) / m_rowHeight;
+    const qreal fromTop = (point.y() - RowTop(TopRow())) / RowHeight();
     const long long wanted = static_cast<long long>(TopRow()) + static_cast<long long>(std::floor(fromTop));
     if (wanted < 0)
         return Position{};

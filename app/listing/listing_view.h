@@ -130,7 +130,10 @@ private:
     qreal RowTop(std::size_t row) const;  // in the viewport
     std::size_t TopRow() const;
 
-    void UpdateMetrics();
+    // Measured when first needed: the view's font is set after it is made, and a font's first
+    // measuring loads it.
+    qreal RowHeight() const;
+    void ForgetMetrics();
     void ForgetLayouts();
     void UpdateScrollBars();
     void UpdateRows(std::size_t first, std::size_t end);  // repaints those rows where on screen
@@ -156,7 +159,7 @@ private:
     ListingScrollBar* const m_horizontalBar;
     QList<QAction*> m_contextActions;
 
-    qreal m_rowHeight = 1;
+    mutable qreal m_rowHeight = 0;  // 0 until measured
     qreal m_margin = 4;
     std::vector<qreal> m_advances;  // of the 256 bytes as shown, for the quick width bound
 
