@@ -4,6 +4,8 @@
 #include "worked_example.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -93,6 +95,15 @@ TEST_F(WindowTest, FontsAndViewSettings)
     EXPECT_EQ(window->font().pixelSize(), 11);
     EXPECT_EQ(Find<QLabel>("Label1")->font().pixelSize(), 11);
     EXPECT_EQ(Find<QLabel>("Label2")->font().pixelSize(), 13);
+    // The designed face, or the first of its stand-ins that is installed.
+    QString face;
+    for (const char* family : {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"}) {
+        if (face.isEmpty() && QFontDatabase::families().contains(QLatin1String(family)))
+            face = QLatin1String(family);
+    }
+    ASSERT_FALSE(face.isEmpty());
+    for (const char* name : {"Label1", "Label2"})
+        EXPECT_EQ(QFontInfo(Find<QLabel>(name)->font()).family(), face) << name;
     auto* code = Find<ListingView>("MemoKod");
     auto* offsets = Find<ListingView>("MemoOffset");
     TypeInto("Edit_znak", "A");

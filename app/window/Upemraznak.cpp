@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,10 +81,27 @@ std::filesystem::path ToPath(const QString& file)
     return std::filesystem::path(QFile::encodeName(file).toStdString());
 }
 
+// The designed face first, then faces of its metrics, and one that every system has. Only the
+// installed ones are named: for a face it does not have, Qt first asks the font configuration
+// for the whole list of its substitutes, which costs as much as a font's loading.
+const QStringList& SansSerifFamilies()
+{
+    static const QStringList families = [] {
+        const QStringList installed = QFontDatabase::families();
+        QStringList found;
+        for (const char* family : {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"}) {
+            if (installed.contains(QLatin1String(family)))
+                found << QString::fromLatin1(family);
+        }
+        return found;
+    }();
+    return families;
+}
+
 QFont SansSerif(int pixelSize)
 {
     QFont font;
-    font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"});
+    font.setFamilies(SansSerifFamilies());
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     return font;
