@@ -1,10 +1,14 @@
 #include "qt_translation.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 namespace pemra {
 
@@ -70,6 +74,34 @@ public:
     bool isEmpty() const override { return false; }
 };
 
+// Qt's translation, read from its file when Qt first asks for one of its texts: the window
+// shows none of them, so a start reads nothing, and the first menu or box reads it.
+class TranslationOnFirstUse : public QTranslator {
+public:
+    TranslationOnFirstUse(QString file, QObject* parent) : QTranslator(parent), m_file(std::move(file)) {}
+
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override
+    {
+        // Qt may ask from any thread.
+        std::call_once(m_loaded, [this] {
+            m_translation.load(m_file);
+            m_read = true;
+        });
+        return m_translation.translate(context, sourceText, disambiguation, n);
+    }
+
+    // Empty until read: being installed then changes no text, and asks for none (an installed
+    // translation with texts makes Qt look up the layout direction at once).
+    bool isEmpty() const override { return !m_read || m_translation.isEmpty(); }
+
+private:
+    const QString m_file;
+    mutable std::once_flag m_loaded;
+    mutable std::atomic<bool> m_read = false;
+    mutable QTranslator m_translation;
+};
+
 }  // namespace
 
 bool InstallQtTranslation()
@@ -77,12 +109,10 @@ bool InstallQtTranslation()
     QCoreApplication* application = QCoreApplication::instance();
     // Installed first, so that it is asked last: Qt's own translation wins where it has a text.
     QCoreApplication::installTranslator(new StandardButtonTranslator(application));
-    auto* qt = new QTranslator(application);
-    if (!qt->load(QStringLiteral("qtbase_sk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete qt;
+    const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_sk.qm");
+    if (!QFileInfo::exists(file))
         return false;
-    }
-    QCoreApplication::installTranslator(qt);
+    QCoreApplication::installTranslator(new TranslationOnFirstUse(file, application));
     return true;
 }
 
