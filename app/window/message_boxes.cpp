@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QThreadPool>
 
 namespace pemra {
 
@@ -57,6 +58,10 @@ void InitialiseApplication()
     // The editor speaks Slovak; so do Qt's dialogs and menus, whatever the locale.
     InstallQtTranslation();
     DeferStandardIcons();
+    // The editor's pictures are small. Qt's raster engine would hand every few dozen lines of
+    // a tall gradient (a scroll bar's groove) to a thread of the pool, threads that gain
+    // nothing at this size and each cost memory; one does it all.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 }
 
 void ShowNotice(const QString& text)

@@ -12,6 +12,7 @@ inline constexpr char kApplicationTitle[] = "Pemra Radi Editor";
 
 // Sets the application title and the name of the desktop entry, and makes Qt's own texts
 // (dialog buttons, context menus) Slovak; the program and the GUI tests both start with it.
+// Qt's pool of threads keeps to one.
 void InitialiseApplication();
 
 // The application title, the caption of every box.
