@@ -2,6 +2,7 @@
 // memory then. After that, with "generate N" (or just N) it generates N glyphs one by one,
 // with "load FILE" it loads that pair, and reports its memory again.
 #include "Upemraznak.h"
+#include "font_set_up_ahead.h"
 #include "listing_files.h"
 #include "listing_generator.h"
 #include "message_boxes.h"
@@ -15,8 +16,11 @@
 
 int main(int argc, char* argv[])
 {
+    // Started as the program starts.
+    pemra::FontSetUpAhead fonts;
     QApplication application(argc, argv);
     pemra::InitialiseApplication();
+    fonts.Wait();
     pemra::TFormZnak window;
     std::function<void()> extra;
     const bool load = argc > 2 && std::strcmp(argv[1], "load") == 0;

@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libbenchmark-dev libxcb1-dev
     qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-liberation2
     gputils
-    libfreetype-dev zlib1g-dev xfonts-base
+    libfreetype-dev libfontconfig-dev zlib1g-dev xfonts-base
     clang libclang-rt-14-dev
 )
 if [ "$#" -gt 0 ]; then

@@ -1,6 +1,7 @@
 #include "start_up.h"
 
 #include "Upemraznak.h"
+#include "font_set_up_ahead.h"
 #include "message_boxes.h"
 
 #include <QApplication>
@@ -159,10 +160,12 @@ int RunEditor(int argc, char* argv[])
         return 1;
     }
 
+    FontSetUpAhead fonts;
     const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
     QApplication application(argc, argv);
     ReleaseMessages(previous);
     InitialiseApplication();
+    fonts.Wait();
 
     const CommandLine line = ParseCommandLine(QCoreApplication::arguments().mid(1));
     if (line.action == CommandLine::Action::Error) {
