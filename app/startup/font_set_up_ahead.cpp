@@ -6,11 +6,9 @@
 namespace pemra {
 
 FontSetUpAhead::FontSetUpAhead()
-{
-    // The editor's few threads allocate little; arenas of their own would only hold memory.
-    mallopt(M_ARENA_MAX, 1);
     // The same set-up Qt's font database begins with; once done, Qt finds it done.
-    m_thread = std::thread([] { FcInit(); });
+    : m_thread([] { FcInit(); })
+{
 }
 
 FontSetUpAhead::~FontSetUpAhead()
@@ -20,8 +18,12 @@ FontSetUpAhead::~FontSetUpAhead()
 
 void FontSetUpAhead::Wait()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    if (!m_thread.joinable())
+        return;
+    m_thread.join();
+    // The thread had a memory arena of its own, which the configuration's reading left full
+    // of freed pieces; they go back to the system.
+    malloc_trim(0);
 }
 
 }  // namespace pemra

@@ -6,9 +6,7 @@ namespace pemra {
 
 // The font system's set-up, begun before Qt starts. Reading the font configuration and its
 // caches is the largest single step of the start, and nothing in it needs the display: on a
-// thread of its own it runs while Qt connects to the X server and loads its plug-ins. The
-// process keeps to one memory arena, so that what the thread allocates for the fonts lies
-// where the main thread's own allocations do, and costs no memory of its own.
+// thread of its own it runs while Qt connects to the X server and loads its plug-ins.
 class FontSetUpAhead {
 public:
     FontSetUpAhead();

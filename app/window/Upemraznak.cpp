@@ -83,17 +83,19 @@ std::filesystem::path ToPath(const QString& file)
 
 // The designed face first, then faces of its metrics, and one that every system has. Only the
 // installed ones are named: for a face it does not have, Qt first asks the font configuration
-// for the whole list of its substitutes, which costs as much as a font's loading.
+// for the whole list of its substitutes, which costs as much as a font's loading. With none of
+// them installed, Qt's own substitutes are what is left.
 const QStringList& SansSerifFamilies()
 {
     static const QStringList families = [] {
+        const QStringList designed = {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"};
         const QStringList installed = QFontDatabase::families();
         QStringList found;
-        for (const char* family : {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"}) {
-            if (installed.contains(QLatin1String(family)))
-                found << QString::fromLatin1(family);
+        for (const QString& family : designed) {
+            if (installed.contains(family))
+                found << family;
         }
-        return found;
+        return found.isEmpty() ? designed : found;
     }();
     return families;
 }

@@ -74,8 +74,9 @@ public:
     bool isEmpty() const override { return false; }
 };
 
-// Qt's translation, read from its file when Qt first asks for one of its texts: the window
-// shows none of them, so a start reads nothing, and the first menu or box reads it.
+// Qt's translation, read from its file when Qt first asks for one of its texts: the window's
+// own texts are all the editor's, so a start reads nothing, and the first menu, box or dialog
+// reads it.
 class TranslationOnFirstUse : public QTranslator {
 public:
     TranslationOnFirstUse(QString file, QObject* parent) : QTranslator(parent), m_file(std::move(file)) {}
