@@ -290,7 +290,7 @@ void ListingView::UpdateScrollBars()
     const ListingScrollBar::Changes vertical(*m_verticalBar);
     const ListingScrollBar::Changes horizontal(*m_horizontalBar);
     const std::size_t total = TotalRows();
-    // An empty listing has nowhere to go, whatever its page: its font is not measured yet.
+    // An empty listing has nowhere to go, whatever its page: its font need not be measured for one.
     const int page = total == 0 ? 1 : FullRows();
     const long long most = std::min<long long>(INT_MAX, static_cast<long long>(total) - page);
     QScrollBar* bar = verticalScrollBar();

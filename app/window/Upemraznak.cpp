@@ -88,7 +88,8 @@ std::filesystem::path ToPath(const QString& file)
 const QStringList& SansSerifFamilies()
 {
     static const QStringList families = [] {
-        const QStringList designed = {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"};
+        const QStringList designed = {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo",
+                                      "DejaVu Sans"};
         const QStringList installed = QFontDatabase::families();
         QStringList found;
         for (const QString& family : designed) {
