@@ -15,8 +15,8 @@ using listing_text::kDataStart;
 using listing_text::kHeaderOffset;
 using listing_text::kHeaderStart;
 constexpr std::string_view kSeparator = " ";
-constexpr std::string_view kOffsetLineStart = listing_text::kOffsetStart;
-constexpr std::string_view kOffsetLineEqu = listing_text::kOffsetEqu;
+using listing_text::kOffsetEqu;
+using listing_text::kOffsetStart;
 
 constexpr int kDataLines = GlyphPattern::kColumns;
 
@@ -141,19 +141,19 @@ std::optional<GlyphBlock> ReadGlyphBlock(const LineList& listing, std::size_t fi
 
 std::optional<OffsetLineGlyph> ReadOffsetLine(std::string_view line)
 {
-    if (!line.starts_with(kOffsetLineStart))
+    if (!line.starts_with(kOffsetStart))
         return std::nullopt;
-    const std::size_t split = line.rfind(kOffsetLineEqu);
-    if (split == std::string_view::npos || split <= kOffsetLineStart.size())
+    const std::size_t split = line.rfind(kOffsetEqu);
+    if (split == std::string_view::npos || split <= kOffsetStart.size())
         return std::nullopt;
-    const std::string_view numbers = line.substr(split + kOffsetLineEqu.size());
+    const std::string_view numbers = line.substr(split + kOffsetEqu.size());
     const std::size_t semicolon = numbers.find("  ;");
     if (semicolon == std::string_view::npos)
         return std::nullopt;
     const std::optional<std::int32_t> offset = ReadDecimal(numbers.substr(semicolon + 3));
     if (!offset)
         return std::nullopt;
-    OffsetLineGlyph glyph{Text(line.substr(kOffsetLineStart.size(), split - kOffsetLineStart.size())), *offset};
+    OffsetLineGlyph glyph{Text(line.substr(kOffsetStart.size(), split - kOffsetStart.size())), *offset};
     // The hexadecimal part must be the one the generator writes for that offset.
     if (GenerateListingLines(GlyphPattern(), glyph.name, glyph.offset).offsetLine != line)
         return std::nullopt;

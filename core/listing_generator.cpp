@@ -1,6 +1,8 @@
 #include "listing_generator.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
 
 namespace pemra {
 
@@ -36,6 +38,19 @@ Text BitText(std::uint8_t byte)
     return bits;
 }
 
+// The pieces one after the other, made in one allocation.
+Text Joined(std::initializer_list<std::string_view> pieces)
+{
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces)
+        size += piece.size();
+    Text text;
+    text.reserve(size);
+    for (const std::string_view piece : pieces)
+        text += piece;
+    return text;
+}
+
 }  // namespace
 
 std::int32_t AdvanceOffset(std::int32_t offset, std::int32_t step)
@@ -52,20 +67,16 @@ GeneratedGlyph GenerateListingLines(const GlyphPattern& pattern, std::string_vie
                                     std::int32_t startOffset)
 {
     GeneratedGlyph glyph;
-    glyph.offsetLine = "OFFSET_";
-    glyph.offsetLine += name;
-    glyph.offsetLine += "   EQU   0x" + OffsetHex(startOffset) + "  ;" + Decimal(startOffset);
-
-    Text& header = glyph.codeLines[0];
-    header = " ;znak ";
-    header += name;
-    header += "   offset = " + Decimal(startOffset);
+    const Text start = Decimal(startOffset);
+    glyph.offsetLine =
+        Joined({listing_text::kOffsetStart, name, listing_text::kOffsetEqu, OffsetHex(startOffset), "  ;", start});
+    glyph.codeLines[0] = Joined({listing_text::kHeaderStart, name, listing_text::kHeaderOffset, start});
 
     std::int32_t offset = startOffset;
     for (int column = 0; column < GlyphPattern::kColumns; ++column) {
         const std::uint8_t byte = pattern.ColumnByte(column);
         glyph.codeLines[static_cast<std::size_t>(1 + column)] =
-            "        RETLW 0x" + ByteHex(byte) + "  ;" + Decimal(offset) + "  " + BitText(byte);
+            Joined({listing_text::kDataStart, ByteHex(byte), "  ;", Decimal(offset), "  ", BitText(byte)});
         offset = AdvanceOffset(offset, 1);
     }
     glyph.codeLines[6] = " ";

@@ -33,7 +33,7 @@ struct GeneratedGlyph {
     std::int32_t nextOffset = 0;
 };
 
-// The literal pieces of the generated lines, for the code that reads them back.
+// The literal pieces of the generated lines, shared with the code that reads them back.
 namespace listing_text {
 inline constexpr std::string_view kHeaderStart = " ;znak ";
 inline constexpr std::string_view kHeaderOffset = "   offset = ";

@@ -40,9 +40,8 @@ private:
         std::size_t first = 0;
         std::size_t count = 0;
         // The lines the list does not hold in the edit's current direction: appended or inserted
-        // lines while taken back, a removed line, the other side of a replacement or change.
+        // lines while taken back, a removed line, the other side of a change.
         std::vector<Text> lines;
-        bool lastLineBroken = true;
         // The other side of a whole replacement: the list's buffer and line ends as they were,
         // which cost one copy however many lines they hold.
         std::optional<SplitText> contents = std::nullopt;

@@ -17,8 +17,8 @@ namespace {
 using listing_text::kDataStart;
 using listing_text::kHeaderOffset;
 using listing_text::kHeaderStart;
-constexpr std::string_view kEquPart = listing_text::kOffsetEqu;
-constexpr std::string_view kOffsetPrefix = listing_text::kOffsetStart;
+using listing_text::kOffsetEqu;
+using listing_text::kOffsetStart;
 
 bool IsDigit(char c)
 {
@@ -109,19 +109,19 @@ std::optional<std::int64_t> DataLineOffset(std::string_view line)
 
 std::optional<std::string_view> OffsetLineName(std::string_view line)
 {
-    if (!line.starts_with(kOffsetPrefix))
+    if (!line.starts_with(kOffsetStart))
         return std::nullopt;
-    const std::size_t at = line.rfind(kEquPart);
-    if (at == std::string_view::npos || at < kOffsetPrefix.size() || !EquTail(line.substr(at + kEquPart.size())))
+    const std::size_t at = line.rfind(kOffsetEqu);
+    if (at == std::string_view::npos || at < kOffsetStart.size() || !EquTail(line.substr(at + kOffsetEqu.size())))
         return std::nullopt;
-    return line.substr(kOffsetPrefix.size(), at - kOffsetPrefix.size());
+    return line.substr(kOffsetStart.size(), at - kOffsetStart.size());
 }
 
 std::optional<std::int64_t> OffsetLineOffset(std::string_view line)
 {
     if (!OffsetLineName(line))
         return std::nullopt;
-    return EquTail(line.substr(line.rfind(kEquPart) + kEquPart.size()));
+    return EquTail(line.substr(line.rfind(kOffsetEqu) + kOffsetEqu.size()));
 }
 
 // ListingTally

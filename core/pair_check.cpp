@@ -13,7 +13,7 @@ namespace {
 
 using listing_text::kHeaderOffset;
 using listing_text::kHeaderStart;
-constexpr std::string_view kSymbolStart = listing_text::kOffsetStart;
+using listing_text::kOffsetStart;
 constexpr std::string_view kSymbolEqu = "   EQU   ";
 
 // A name in a notice is cut after this many bytes, so that a line of megabytes stays readable.
@@ -56,15 +56,15 @@ std::optional<GlyphView> CodeGlyph(std::string_view line)
 
 std::optional<GlyphView> OffsetGlyph(std::string_view line)
 {
-    if (!StartsWith(line, kSymbolStart))
+    if (!StartsWith(line, kOffsetStart))
         return std::nullopt;
     const std::size_t equ = line.rfind(kSymbolEqu);
-    if (equ == std::string_view::npos || equ < kSymbolStart.size())
+    if (equ == std::string_view::npos || equ < kOffsetStart.size())
         return std::nullopt;
     const std::size_t semicolon = line.rfind(';');
     if (semicolon == std::string_view::npos || semicolon < equ)
         return std::nullopt;
-    return GlyphView{line.substr(kSymbolStart.size(), equ - kSymbolStart.size()), line.substr(semicolon + 1)};
+    return GlyphView{line.substr(kOffsetStart.size(), equ - kOffsetStart.size()), line.substr(semicolon + 1)};
 }
 
 bool Same(const GlyphView& one, const GlyphView& other)
