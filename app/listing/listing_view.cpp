@@ -173,12 +173,23 @@ void ListingView::LayOut(QTextLayout& layout, std::size_t line) const
     layout.endLayout();
 }
 
+std::vector<ListingView::WrappedLine>::iterator ListingView::WrappedFrom(std::size_t line)
+{
+    return std::lower_bound(m_wrapped.begin(), m_wrapped.end(), line,
+                            [](const WrappedLine& w, std::size_t l) { return w.line < l; });
+}
+
+std::vector<ListingView::WrappedLine>::const_iterator ListingView::WrappedFrom(std::size_t line) const
+{
+    return std::lower_bound(m_wrapped.begin(), m_wrapped.end(), line,
+                            [](const WrappedLine& w, std::size_t l) { return w.line < l; });
+}
+
 int ListingView::RowsOf(std::size_t line)
 {
     if (m_wrap == Wrap::None)
         return 1;
-    const auto known = std::lower_bound(m_wrapped.begin(), m_wrapped.end(), line,
-                                        [](const WrappedLine& w, std::size_t l) { return w.line < l; });
+    const auto known = WrappedFrom(line);
     if (known != m_wrapped.end() && known->line == line)
         return known->rows;
     const int rows = MeasuredRows(line);
@@ -201,8 +212,7 @@ int ListingView::MeasuredRows(std::size_t line)
 
 void ListingView::LearnRows(std::size_t line, int rows)
 {
-    auto at = std::lower_bound(m_wrapped.begin(), m_wrapped.end(), line,
-                               [](const WrappedLine& w, std::size_t l) { return w.line < l; });
+    auto at = WrappedFrom(line);
     const bool known = at != m_wrapped.end() && at->line == line;
     if (rows <= 1 && !known)
         return;
@@ -243,8 +253,7 @@ std::size_t ListingView::TotalRows() const
 
 std::size_t ListingView::FirstRowOf(std::size_t line) const
 {
-    const auto at = std::lower_bound(m_wrapped.begin(), m_wrapped.end(), line,
-                                     [](const WrappedLine& w, std::size_t l) { return w.line < l; });
+    const auto at = WrappedFrom(line);
     if (at == m_wrapped.begin())
         return line;
     const WrappedLine& before = *std::prev(at);
@@ -406,7 +415,7 @@ void ListingView::UpdateRows(std::size_t first, std::size_t end)
     const int height = viewport()->height();
     if (top >= height || end <= first)
         return;
-    const qreal bottom = std::min<qreal>(height, RowTop(first) + static_cast<qreal>(end - first) * RowHeight());
+    const qreal bottom = std::min<qreal>(height, top + static_cast<qreal>(end - first) * RowHeight());
     if (bottom <= 0)
         return;
     const int from = std::max(0, static_cast<int>(std::floor(top)));
@@ -459,8 +468,7 @@ void ListingView::LineRemoved(std::size_t index)
         --node.key();
         m_layouts.insert(std::move(node));
     }
-    auto at = std::lower_bound(m_wrapped.begin(), m_wrapped.end(), index,
-                               [](const WrappedLine& w, std::size_t l) { return w.line < l; });
+    auto at = WrappedFrom(index);
     int removedRows = 1;
     if (at != m_wrapped.end() && at->line == index) {
         removedRows = at->rows;
@@ -543,16 +551,8 @@ void ListingView::LinesChanged(std::size_t first, std::size_t count)
     // rows and what lies below stays where it is; of many, those known to wrap are learned
     // again when shown.
     const bool measure = m_wrap == Wrap::Lines && end - std::min(first, end) <= kRemeasuredLines;
-    for (std::size_t line = first; line < end; ++line) {
-        if (measure) {
-            LearnRows(line, MeasuredRows(line));
-            continue;
-        }
-        const auto known = std::lower_bound(m_wrapped.begin(), m_wrapped.end(), line,
-                                            [](const WrappedLine& w, std::size_t l) { return w.line < l; });
-        if (known != m_wrapped.end() && known->line == line)
-            LearnRows(line, 1);
-    }
+    for (std::size_t line = first; line < end; ++line)
+        LearnRows(line, measure ? MeasuredRows(line) : 1);
     if (m_widestLine >= first && m_widestLine < first + count)
         m_widest = 0;
     ClampPositions();

@@ -120,6 +120,9 @@ private:
     qreal Advance(unsigned char byte);  // of the byte as shown
     // The rows a line takes, laying it out only when its width may exceed the view's.
     int RowsOf(std::size_t line);
+    // The first wrapped line at or after line.
+    std::vector<WrappedLine>::iterator WrappedFrom(std::size_t line);
+    std::vector<WrappedLine>::const_iterator WrappedFrom(std::size_t line) const;
     int MeasuredRows(std::size_t line);  // as RowsOf, whatever is known of the line
     void LearnRows(std::size_t line, int rows);
 
