@@ -3,7 +3,7 @@
 #include "Upemraznak.h"
 #include "bitmap_font.h"
 #include "font_dialog.h"
-#include "glyph_names.h"
+#include "character_names.h"
 
 #include <QApplication>
 #include <QLineEdit>

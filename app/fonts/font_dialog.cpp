@@ -2,7 +2,7 @@
 
 #include "cp1250.h"
 #include "font_pictures.h"
-#include "glyph_names.h"
+#include "character_names.h"
 #include "listing_generator.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "glyph_names.h"
+#include "character_names.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -58,6 +58,26 @@ bool IsLabelCharacter(char32_t c)
     return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9') || c == U'_';
 }
 
+// Windows-1250's bytes from 0x80 on; below that it is ASCII.
+constexpr char16_t kCp1250High[128] = {
+    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021, 0x0088, 0x2030, 0x0160, 0x2039,
+    0x015A, 0x0164, 0x017D, 0x0179, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A, 0x00A0, 0x02C7, 0x02D8, 0x0141,
+    0x00A4, 0x0104, 0x00A6, 0x00A7, 0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,
+    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7, 0x00B8, 0x0105, 0x015F, 0x00BB,
+    0x013D, 0x02DD, 0x013E, 0x017C, 0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,
+    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E, 0x0110, 0x0143, 0x0147, 0x00D3,
+    0x00D4, 0x0150, 0x00D6, 0x00D7, 0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,
+    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7, 0x010D, 0x00E9, 0x0119, 0x00EB,
+    0x011B, 0x00ED, 0x00EE, 0x010F, 0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
+    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
+};
+
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
 bool IsControl(char32_t c)
 {
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
@@ -80,6 +100,37 @@ Text GlyphNameFor(char32_t character)
     char code[16];
     std::snprintf(code, sizeof code, "U%04X", static_cast<unsigned>(character));
     return code;
+}
+
+char32_t Cp1250Character(unsigned char byte)
+{
+    return byte < 0x80 ? char32_t{byte} : char32_t{kCp1250High[byte - 0x80]};
+}
+
+std::optional<char32_t> CharacterOfGlyphName(std::string_view name)
+{
+    if (name.size() == 1)
+        return Cp1250Character(static_cast<unsigned char>(name[0]));
+    for (const PunctuationName& entry : kPunctuation) {
+        if (name == entry.name)
+            return static_cast<char32_t>(static_cast<unsigned char>(entry.character));
+    }
+    if (name.size() > 2 && name[1] == '_') {
+        const std::string_view mark = name.substr(2);
+        for (const MarkedLetter& entry : kMarkedLetters) {
+            if (entry.letter == name[0] && mark == entry.mark)
+                return entry.character;
+        }
+    }
+    // "U" and at least four capital hex digits, without a leading zero past the fourth, as
+    // GlyphNameFor writes them.
+    if (name.size() >= 5 && name.size() <= 9 && name[0] == 'U' &&
+        std::all_of(name.begin() + 1, name.end(), IsHexDigit) && (name.size() == 5 || name[1] != '0')) {
+        const unsigned long code = std::stoul(std::string(name.substr(1)), nullptr, 16);
+        if (code <= 0x10FFFF && GlyphNameFor(static_cast<char32_t>(code)) == name)
+            return static_cast<char32_t>(code);
+    }
+    return std::nullopt;
 }
 
 std::u32string ChosenCharacters(std::u32string_view text)

@@ -1,4 +1,4 @@
-#include "glyph_names.h"
+#include "character_names.h"
 
 #include <gtest/gtest.h>
 
@@ -67,3 +67,31 @@ TEST(GlyphNames, RunNamesAreUniqueAndNeverRepeatTheLastGlyph)
 
 }  // namespace
 }  // namespace pemra
+
+namespace {
+
+// Every name the import gives maps back to its character, and a one-byte name is its
+// Windows-1250 character.
+TEST(CharacterOfGlyphName, EveryImportedNameMapsBack)
+{
+    const std::u32string characters = U" !\"#09AZaz_~čšžÁŐőŁ€ß▒\U0001F600";
+    for (const char32_t c : characters)
+        EXPECT_EQ(pemra::CharacterOfGlyphName(pemra::GlyphNameFor(c)), c) << pemra::GlyphNameFor(c);
+}
+
+TEST(CharacterOfGlyphName, OneByteNamesAreWindows1250)
+{
+    EXPECT_EQ(pemra::CharacterOfGlyphName("\x9a"), U'š');
+    EXPECT_EQ(pemra::CharacterOfGlyphName("\x80"), U'€');
+    EXPECT_EQ(pemra::CharacterOfGlyphName("\x81"), char32_t{0x81});
+    EXPECT_EQ(pemra::CharacterOfGlyphName("!"), U'!');
+}
+
+TEST(CharacterOfGlyphName, OtherNamesStandForNothing)
+{
+    for (const char* name : {"", "A_2", "SPACE_2", "c_foo", "x_caron", "U20ac", "U0041x", "U00041",
+                             "U110000", "U0041", "Hello", "OFFSET_A"})
+        EXPECT_EQ(pemra::CharacterOfGlyphName(name), std::nullopt) << name;
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "text.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,16 @@ namespace pemra {
 //
 // Distinct characters get distinct names.
 Text GlyphNameFor(char32_t character);
+
+// The character a glyph's name stands for, the other way round: a name of one byte is that
+// character (read as Windows-1250), and every name GlyphNameFor gives maps back to its
+// character (SPACE, c_caron, U20AC). Any other name stands for no character; so does a name
+// with a suffix the run added ("A_2").
+std::optional<char32_t> CharacterOfGlyphName(std::string_view name);
+
+// The character a Windows-1250 byte stands for; the five bytes the code page leaves undefined
+// stand for the control character of the same number.
+char32_t Cp1250Character(unsigned char byte);
 
 // The characters a run takes from a text: each printable one once, in the order of its first
 // appearance; control characters are left out.
