@@ -1,25 +1,26 @@
 #include "Upemraznak.h"
 
+#include "cell_grid.h"
 #include "check_dialog.h"
 #include "cp1250.h"
 #include "dot_painting.h"
-#include "label_rules.h"
-#include "name_check.h"
-#include "status_line.h"
 #include "edit_history.h"
 #include "file_dialogs.h"
 #include "font_dialog.h"
 #include "glyph_previews.h"
 #include "keyboard_return.h"
-#include "keyboard_road.h"
-#include "listing_files.h"
+#include "label_rules.h"
 #include "listing_view.h"
 #include "message_boxes.h"
-#include "recovery_copy.h"
-#include "recovery_question.h"
+#include "name_check.h"
+#include "pair_session.h"
+#include "pick_up.h"
 #include "recent_pairs.h"
+#include "recovery_copy.h"
+#include "status_line.h"
 #include "tool_window_place.h"
 #include "whole_number.h"
+#include "window_fonts.h"
 #include "window_icon.h"
 #include "window_menus.h"
 
@@ -27,23 +28,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QStatusBar>
-#include <QStyle>
 
-#include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace pemra {
@@ -51,6 +44,7 @@ namespace pemra {
 namespace {
 
 constexpr QSize kClientSize(745, 328);
+constexpr int kMessageTime = 5000;
 
 const char kUnencodableName[] = "Názov znaku obsahuje znak, ktorý sa nedá zapísať v kódovaní Windows-1250!!!";
 
@@ -76,50 +70,6 @@ QString StepName(const QAction* action)
     return text.remove(QLatin1Char('&'));
 }
 
-std::filesystem::path ToPath(const QString& file)
-{
-    return std::filesystem::path(QFile::encodeName(file).toStdString());
-}
-
-// The designed face first, then faces of its metrics, and one that every system has. Only the
-// installed ones are named: for a face it does not have, Qt first asks the font configuration
-// for the whole list of its substitutes, which costs as much as a font's loading. With none of
-// them installed, Qt's own substitutes are what is left.
-const QStringList& SansSerifFamilies()
-{
-    static const QStringList families = [] {
-        const QStringList designed = {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo",
-                                      "DejaVu Sans"};
-        const QStringList installed = QFontDatabase::families();
-        QStringList found;
-        for (const QString& family : designed) {
-            if (installed.contains(family))
-                found << family;
-        }
-        return found.isEmpty() ? designed : found;
-    }();
-    return families;
-}
-
-QFont SansSerif(int pixelSize)
-{
-    QFont font;
-    font.setFamilies(SansSerifFamilies());
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
-// Centred on the screen's free area, with the top-left corner always on it: at a high scale
-// factor the window may be larger than the screen, and then its menu and title stay in reach.
-QRect CentredOnScreen(QSize size, const QRect& available)
-{
-    QRect rect = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available);
-    rect.moveLeft(std::max(available.left(), std::min(rect.left(), available.right() + 1 - size.width())));
-    rect.moveTop(std::max(available.top(), std::min(rect.top(), available.bottom() + 1 - size.height())));
-    return rect;
-}
-
 template <typename Widget>
 Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height)
 {
@@ -128,12 +78,49 @@ Widget* Place(Widget* widget, const char* name, int left, int top, int width, in
     return widget;
 }
 
+// Tells of every change of a listing, after the observers added before it.
+class ListingFollower : public LineListObserver {
+public:
+    ListingFollower(LineList& listing, std::function<void()> changed) : m_listing(listing), m_changed(std::move(changed))
+    {
+        m_listing.AddObserver(this);
+    }
+    ~ListingFollower() override { m_listing.RemoveObserver(this); }
+
+private:
+    void LinesAppended(std::size_t) override { m_changed(); }
+    void LineRemoved(std::size_t) override { m_changed(); }
+    void LinesReplaced() override { m_changed(); }
+
+    LineList& m_listing;
+    std::function<void()> m_changed;
+};
+
 }  // namespace
 
 TFormZnak::TFormZnak(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint)
+{
+    CreateParts();
+    ConnectInputs();
+    ConnectOutputs();
+    ShowState();
+}
+
+TFormZnak::~TFormZnak()
+{
+    // The history, the views and the tool windows follow the listings of m_state, which goes
+    // before the base class would delete them: they go first. A stroke in progress ends while
+    // its history is still there.
+    m_painter->EndStroke();
+    delete m_history;
+    delete m_nameField;
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+void TFormZnak::CreateParts()
 {
     setObjectName("FormZnak");
     setWindowTitle("Pemra Editor Znakov");
@@ -151,41 +138,43 @@ TFormZnak::TFormZnak(QWidget* parent)
     m_area->setAutoFillBackground(true);
     setCentralWidget(m_area);
 
-    m_state.SetHooks({
-        [this] { RedrawPreviews(); },
-        [this](std::int32_t offset) { ShowOffset(offset); },
-        [](const Text& text) { ShowNotice(DecodeCp1250(text)); },
-    });
-
-    m_codeGlyphs = std::make_unique<GlyphReader>(m_state.CodeListing());
     CreateControls();
-    m_history = new EditHistory(m_state, *this, this);
-    m_recovery = std::make_unique<RecoveryCopy>(m_state, [this] { return Edit_znak->text(); }, RecoveryCopy::DefaultFolder());
-    m_recovery->OnFailure([this](const QString& why) {
-        statusBar()->showMessage(QString::fromUtf8("Kópiu neuloženej práce sa nepodarilo zapísať: ") + why, 5000);
+    m_history = new EditHistory(m_state, m_steps, this);
+    m_recovery = std::make_unique<RecoveryCopy>(
+        m_state, [this] { return QString::fromStdU16String(m_state.NameText()); }, RecoveryCopy::DefaultFolder());
+    m_menus = new WindowMenus(this);
+    m_fileDialogs = std::make_unique<ListingFileDialogs>(this);
+    m_recentPairs = new RecentPairs(m_menus->Submenu(Command::Recent), [this](const QString& codeFile) {
+        RunHandler([&] { m_session->LoadRecent(codeFile); });
     });
-    CreateMenus();
-    ConnectHandlers();
-    SetFocusOrder();
+    const auto recordStep = [this](const QString& text, const std::function<void()>& change) {
+        RecordStep(text, change);
+    };
+    const auto runHandler = [this](const std::function<void()>& handler) { RunHandler(handler); };
+    m_session = new PairSession(m_state, *m_history, *m_recentPairs, *m_recovery,
+                                {
+                                    [this] { return m_fileDialogs->ChooseFileToOpen(); },
+                                    [this] { return m_fileDialogs->ChooseFileToSave(); },
+                                    AskAboutUnsavedGlyphs,
+                                    [this](const RecoveredWork& work) { return AskRestoreWork(work, this); },
+                                    ShowNotice,
+                                    ShowErrorBox,
+                                    recordStep,
+                                    runHandler,
+                                },
+                                this);
+    m_pickUp = std::make_unique<PickUp>(m_state,
+                                        PickUpParts{this, MemoKod, MemoOffset, m_nameField,
+                                                    m_menus->Action(Command::ReplaceGlyph),
+                                                    m_menus->Action(Command::Overview), recordStep, runHandler},
+                                        nullptr);
 
     // As wide as the designed area, and taller by the menu bar and the status line only.
     statusBar()->setSizeGripEnabled(false);
     setFixedSize(kClientSize.width(),
                  menuBar()->sizeHint().height() + kClientSize.height() + statusBar()->sizeHint().height());
-
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(CentredOnScreen(size(), screen->availableGeometry()));
-}
-
-TFormZnak::~TFormZnak()
-{
-    // The history, the views and the tool windows follow the listings of m_state, which goes
-    // before the base class would delete them: they go first. A stroke in progress ends while
-    // its history is still there.
-    m_painter->EndStroke();
-    delete m_history;
-    delete m_nameField;
-    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 void TFormZnak::CreateControls()
@@ -197,12 +186,7 @@ void TFormZnak::CreateControls()
     Label1 = Place(new QLabel("Offset:", m_area), "Label1", 112, 20, 31, 13);
     Edit_offset = Place(new QLineEdit("0", m_area), "Edit_offset", 152, 16, 57, 21);
 
-    for (int n = 1; n <= GlyphPattern::kCells; ++n) {
-        const int cell = n - 1;
-        const QByteArray name = "CheckBox" + QByteArray::number(n);
-        CheckBoxes[static_cast<std::size_t>(cell)] =
-            Place(new QCheckBox(m_area), name.constData(), 24 + 16 * (cell / 8), 48 + 16 * (cell % 8), 17, 17);
-    }
+    m_grid = new CellGrid(m_area, this);
 
     Button_vycisti = Place(new QPushButton(QString::fromUtf8("Vyčisti pole"), m_area), "Button_vycisti", 136, 48, 73, 25);
     Button_generuj = Place(new QPushButton("Generuj", m_area), "Button_generuj", 136, 88, 75, 25);
@@ -226,105 +210,104 @@ void TFormZnak::CreateControls()
     m_statusLine = new StatusLine(statusBar(), m_state);
 }
 
-void TFormZnak::CreateMenus()
+void TFormZnak::ConnectInputs()
 {
-    m_menus = new WindowMenus(this);
-    m_fileDialogs = std::make_unique<ListingFileDialogs>(this);
-    m_recentPairs = new RecentPairs(m_menus->Submenu(Command::Recent),
-                                    [this](const QString& codeFile) { OpenRecentPair(codeFile); });
-}
-
-void TFormZnak::ConnectHandlers()
-{
-    for (int n = 1; n <= GlyphPattern::kCells; ++n) {
-        // toggled also fires when the program changes the state, as "Vyčisti pole" relies on.
-        connect(CheckBoxes[static_cast<std::size_t>(n - 1)], &QCheckBox::toggled, this,
-                [this, n](bool checked) { CheckBoxClick(n, checked); });
-    }
+    connect(m_grid, &CellGrid::CellSwitched, this, [this](int cell, bool on) { CheckBoxClick(cell + 1, on); });
     connect(Button_generuj, &QPushButton::clicked, this, &TFormZnak::Button_generujClick);
     connect(Button_zmaz, &QPushButton::clicked, this, &TFormZnak::Button_zmazClick);
     connect(Button_vycisti, &QPushButton::clicked, this, &TFormZnak::Button_vycistiClick);
     // textChanged fires for typing and for setText, but only when the text really changes.
     connect(Edit_offset, &QLineEdit::textChanged, this, &TFormZnak::Edit_offsetChange);
+    connect(Edit_znak, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_state.SetNameText(text.toStdU16String()); });
     connect(Button_do_suboru, &QPushButton::clicked, this, &TFormZnak::Button_do_suboruClick);
     connect(Button_zo_suboru, &QPushButton::clicked, this, &TFormZnak::Button_zo_suboruClick);
-
-    // The menu's file commands are the buttons' own.
-    connect(m_menus->Action(Command::Load), &QAction::triggered, Button_zo_suboru, &QPushButton::click);
-    connect(m_menus->Action(Command::Save), &QAction::triggered, Button_do_suboru, &QPushButton::click);
-    // Ends through closing the window, so the unsaved-work question comes as on closing.
-    connect(m_menus->Action(Command::Quit), &QAction::triggered, this, &QWidget::close);
-    connect(m_menus->Action(Command::About), &QAction::triggered, this, &TFormZnak::ShowAbout);
-
-    QAction* undo = m_menus->Action(Command::Undo);
-    QAction* redo = m_menus->Action(Command::Redo);
-    connect(undo, &QAction::triggered, this, &TFormZnak::Undo);
-    connect(redo, &QAction::triggered, this, &TFormZnak::Redo);
-    QUndoStack& history = History();
-    const QString undoVerb = undo->text();
-    const QString redoVerb = redo->text();
-    undo->setEnabled(false);
-    redo->setEnabled(false);
-    connect(&history, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
-    connect(&history, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
-    connect(&history, &QUndoStack::undoTextChanged, undo,
-            [undo, undoVerb](const QString& step) { undo->setText(StepCommandText(undoVerb, step)); });
-    connect(&history, &QUndoStack::redoTextChanged, redo,
-            [redo, redoVerb](const QString& step) { redo->setText(StepCommandText(redoVerb, step)); });
-    connect(m_menus->Action(Command::ClearGrid), &QAction::triggered, Button_vycisti, &QPushButton::click);
-    for (const TransformCommand& entry : kTransformCommands) {
-        QAction* action = m_menus->Action(entry.command);
-        connect(action, &QAction::triggered, this,
-                [this, action, transform = entry.transform] { ApplyTransform(transform, StepName(action)); });
-    }
 
     // A stroke is one step from pressing the button to releasing it.
     connect(m_painter, &DotPainter::StrokeStarted, this, [this] { m_history->Begin(); });
     connect(m_painter, &DotPainter::DotsPainted, this, &TFormZnak::PaintDots);
     connect(m_painter, &DotPainter::StrokeEnded, this, [this] { m_history->End(QString::fromUtf8("Kreslenie")); });
     connect(m_painter, &DotPainter::MenuRequested, this, &TFormZnak::ShowPreviewMenu);
-    connect(m_menus->Action(Command::Font), &QAction::triggered, this, &TFormZnak::ShowFontDialog);
-
-    // After Edit_offsetChange, which stores the offset the status line counts from.
-    connect(Edit_offset, &QLineEdit::textChanged, m_statusLine, &StatusLine::Refresh);
-    connect(m_nameField, &NameField::SummaryChanged, m_statusLine, &StatusLine::ShowNameFinding);
-    connect(m_menus->Action(Command::CheckAssembler), &QAction::triggered, this, &TFormZnak::RunAssemblerCheck);
-    connect(m_menus->Menu(MenuId::Tools), &QMenu::aboutToShow, this, &TFormZnak::UpdateCheckAction);
-    m_menus->Menu(MenuId::Tools)->setToolTipsVisible(true);
-    UpdateCheckAction();
-    ConnectGlyphCommands();
-
-    // The recovery copy follows the listings itself; the other values are announced here.
-    connect(Edit_znak, &QLineEdit::textChanged, m_recovery.get(), &RecoveryCopy::Changed);
-    connect(Edit_offset, &QLineEdit::textChanged, m_recovery.get(), &RecoveryCopy::Changed);
-    for (QCheckBox* box : CheckBoxes)
-        connect(box, &QCheckBox::toggled, m_recovery.get(), &RecoveryCopy::Changed);
+    ConnectMenus();
 
     // The keyboard road: draw with the arrows and Space, type the name, Enter generates.
     connect(Edit_znak, &QLineEdit::returnPressed, Button_generuj, &QPushButton::click);
     new KeyboardReturn(this);
-    m_keyboard = new KeyboardRoad(CheckBoxes, GlyphPattern::kRows,
-                                  {Button_generuj, Button_zmaz, Button_vycisti, Button_do_suboru, Button_zo_suboru},
-                                  this);
+    m_grid->TakeKeys({Button_generuj, Button_zmaz, Button_vycisti, Button_do_suboru, Button_zo_suboru}, this);
+    SetFocusOrder();
+}
+
+void TFormZnak::ConnectMenus()
+{
+    // The menu's file commands are the buttons' own.
+    connect(m_menus->Action(Command::Load), &QAction::triggered, Button_zo_suboru, &QPushButton::click);
+    connect(m_menus->Action(Command::Save), &QAction::triggered, Button_do_suboru, &QPushButton::click);
+    // Ends through closing the window, so the unsaved-work question comes as on closing.
+    connect(m_menus->Action(Command::Quit), &QAction::triggered, this, &QWidget::close);
+    connect(m_menus->Action(Command::About), &QAction::triggered, this, [this] { ShowAboutBox(this); });
+    connect(m_menus->Action(Command::Undo), &QAction::triggered, this, &TFormZnak::Undo);
+    connect(m_menus->Action(Command::Redo), &QAction::triggered, this, &TFormZnak::Redo);
+    connect(m_menus->Action(Command::ClearGrid), &QAction::triggered, Button_vycisti, &QPushButton::click);
+    for (const TransformCommand& entry : kTransformCommands) {
+        QAction* action = m_menus->Action(entry.command);
+        connect(action, &QAction::triggered, this,
+                [this, action, transform = entry.transform] { ApplyTransform(transform, StepName(action)); });
+    }
+    connect(m_menus->Action(Command::Font), &QAction::triggered, this, &TFormZnak::ShowFontDialog);
+    connect(m_menus->Action(Command::CheckAssembler), &QAction::triggered, this, &TFormZnak::RunAssemblerCheck);
+    connect(m_menus->Menu(MenuId::Tools), &QMenu::aboutToShow, this, &TFormZnak::UpdateCheckAction);
+    m_menus->Menu(MenuId::Tools)->setToolTipsVisible(true);
+}
+
+void TFormZnak::ConnectOutputs()
+{
+    m_state.SetHooks({
+        [this] { RedrawPreviews(); },
+        [this](std::int32_t offset) { Edit_offset->setText(QString::number(offset)); },
+        [](const Text& text) { ShowNotice(DecodeCp1250(text)); },
+    });
+    m_state.AddValueObserver([this](EditorValue value) { ValueChanged(value); });
+    // After the name field's own index of the offset listing, which it reads.
+    m_nameFollower = std::make_unique<ListingFollower>(m_state.OffsetListing(), [this] { m_nameField->Update(); });
+
+    QAction* undo = m_menus->Action(Command::Undo);
+    QAction* redo = m_menus->Action(Command::Redo);
+    QUndoStack& history = History();
+    connect(&history, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(&history, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    connect(&history, &QUndoStack::undoTextChanged, undo,
+            [undo, verb = undo->text()](const QString& step) { undo->setText(StepCommandText(verb, step)); });
+    connect(&history, &QUndoStack::redoTextChanged, redo,
+            [redo, verb = redo->text()](const QString& step) { redo->setText(StepCommandText(verb, step)); });
+
+    connect(m_nameField, &NameField::SummaryChanged, m_statusLine, &StatusLine::ShowNameFinding);
+    connect(m_session, &PairSession::Message, this, &TFormZnak::ShowMessage);
+    connect(m_session, &PairSession::PairUsed, this, [this](const QString& codeFile) { m_fileDialogs->PairUsed(codeFile); });
+    connect(m_pickUp.get(), &PickUp::Message, this, &TFormZnak::ShowMessage);
+    m_recovery->OnFailure([this](const QString& why) {
+        ShowMessage(QString::fromUtf8("Kópiu neuloženej práce sa nepodarilo zapísať: ") + why);
+    });
 }
 
 void TFormZnak::SetFocusOrder()
 {
     QWidget* order[] = {Button_generuj, MemoKod, Button_zmaz, Button_do_suboru, Button_zo_suboru,
                         Edit_offset, Edit_znak, MemoOffset, Button_vycisti};
-    QWidget* previous = CheckBoxes[0];
-    for (std::size_t i = 1; i < CheckBoxes.size(); ++i) {
-        setTabOrder(previous, CheckBoxes[i]);
-        previous = CheckBoxes[i];
-    }
+    QWidget* previous = m_grid->ChainFocus();
     for (QWidget* widget : order) {
         setTabOrder(previous, widget);
         previous = widget;
     }
 }
 
-template <typename Handler>
-void TFormZnak::RunHandler(Handler&& handler)
+void TFormZnak::ShowState()
+{
+    m_menus->Action(Command::Undo)->setEnabled(false);
+    m_menus->Action(Command::Redo)->setEnabled(false);
+    UpdateCheckAction();
+}
+
+void TFormZnak::RunHandler(const std::function<void()>& handler)
 {
     try {
         handler();
@@ -335,11 +318,6 @@ void TFormZnak::RunHandler(Handler&& handler)
     }
 }
 
-void TFormZnak::RunCommand(const std::function<void()>& handler)
-{
-    RunHandler(handler);
-}
-
 void TFormZnak::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -348,7 +326,7 @@ void TFormZnak::showEvent(QShowEvent* event)
         FormShow();
         // The first control of the focus order takes the focus, and shows it as the keyboard's
         // focus, so the frame is visible before any key was pressed.
-        CheckBoxes[0]->setFocus(Qt::TabFocusReason);
+        m_grid->Box(0)->setFocus(Qt::TabFocusReason);
         setAttribute(Qt::WA_KeyboardFocusChange);
         // The window asks for the keyboard itself: without a window manager nothing else gives
         // it, and the menu keys would wait for the first click.
@@ -358,36 +336,18 @@ void TFormZnak::showEvent(QShowEvent* event)
 
 void TFormZnak::closeEvent(QCloseEvent* event)
 {
-    if (!MayDiscardGlyphs(UnsavedGlyphsOccasion::Close)) {
+    if (!m_session->MayDiscardGlyphs(UnsavedGlyphsOccasion::Close)) {
         event->ignore();
         return;
     }
     event->accept();
 }
 
-bool TFormZnak::MayDiscardGlyphs(UnsavedGlyphsOccasion occasion)
-{
-    if (!HasUnsavedGlyphs())
-        return true;
-    switch (AskAboutUnsavedGlyphs(occasion)) {
-    case UnsavedGlyphsAnswer::SaveFirst: {
-        bool saved = false;
-        RunHandler([&] { saved = SavePair(); });
-        return saved;
-    }
-    case UnsavedGlyphsAnswer::Discard:
-        return true;
-    case UnsavedGlyphsAnswer::Cancel:
-        break;
-    }
-    return false;
-}
-
 void TFormZnak::FormShow()
 {
     RunHandler([this] {
         m_state.ResetEditor();
-        MarkSaved();
+        m_history->MarkSaved();
     });
 }
 
@@ -414,16 +374,12 @@ void TFormZnak::Button_generujClick()
                 return;
         }
         RecordStep("Generuj " + Edit_znak->text(), [&] { m_state.GenerateGlyph(*name); });
-        m_nameField->Update();
     });
 }
 
 void TFormZnak::Button_zmazClick()
 {
-    RunHandler([this] {
-        RecordStep(QString::fromUtf8("Zmaž"), [this] { m_state.DeleteLastGlyph(); });
-        m_nameField->Update();
-    });
+    RunHandler([this] { RecordStep(QString::fromUtf8("Zmaž"), [this] { m_state.DeleteLastGlyph(); }); });
 }
 
 void TFormZnak::Button_vycistiClick()
@@ -431,7 +387,7 @@ void TFormZnak::Button_vycistiClick()
     RunHandler([this] {
         // Each box that changes runs its own handler; together they make one step.
         RecordStep(QString::fromUtf8("Vyčisti pole"), [this] {
-            for (QCheckBox* box : CheckBoxes)
+            for (QCheckBox* box : m_grid->Boxes())
                 box->setChecked(false);
         });
     });
@@ -452,88 +408,37 @@ void TFormZnak::Edit_offsetChange(const QString& text)
 
 void TFormZnak::Button_do_suboruClick()
 {
-    RunHandler([this] { SavePair(); });
-}
-
-bool TFormZnak::SavePair()
-{
-    const QString file = m_fileDialogs->ChooseFileToSave();
-    if (file.isEmpty())
-        return false;
-    const PairReport report = SaveListings(m_state, ToPath(file));
-    MarkSaved();
-    PairUsed(file);
-    statusBar()->showMessage(QString::fromUtf8("Uložené: %1").arg(QFileInfo(file).fileName()), 5000);
-    for (const Text& notice : report.notices)
-        ShowNotice(DecodeCp1250(notice));
-    return true;
+    RunHandler([this] { m_session->Save(); });
 }
 
 void TFormZnak::Button_zo_suboruClick()
 {
-    RunHandler([this] {
-        if (!MayDiscardGlyphs(UnsavedGlyphsOccasion::Load))
-            return;
-        const QString file = m_fileDialogs->ChooseFileToOpen();
-        if (file.isEmpty())
-            return;
-        LoadPair(file);
-    });
-}
-
-void TFormZnak::OpenRecentPair(const QString& codeFile)
-{
-    RunHandler([&] {
-        if (m_recentPairs->TakeOffIfGone(codeFile) || !MayDiscardGlyphs(UnsavedGlyphsOccasion::Load))
-            return;
-        LoadPair(codeFile);
-    });
+    RunHandler([this] { m_session->Load(); });
 }
 
 void TFormZnak::OpenPair(const QString& file)
 {
-    QString codeFile = file;
-    if (codeFile.endsWith(QString::fromLatin1(kOffsetFileSuffix)) && !QFileInfo(codeFile).isDir())
-        codeFile.chop(static_cast<int>(std::strlen(kOffsetFileSuffix)));
-    RunHandler([&] { LoadPair(codeFile); });
+    RunHandler([&] { m_session->Open(file); });
 }
 
-void TFormZnak::LoadPair(const QString& codeFile)
+void TFormZnak::OfferRecovery()
 {
-    // The loaded pair is the state to come back to, also when its offset does not convert.
-    bool loaded = false;
-    try {
-        RecordStep(QString::fromUtf8("Načítaj ") + QFileInfo(codeFile).fileName(), [&] {
-            PairReport report = LoadListings(m_state, ToPath(codeFile));
-            loaded = true;
-            m_nameField->Update();
-            report.notices.push_back(CheckListingPair(m_state.CodeListing(), m_state.OffsetListing(), report.older));
-            for (const Text& notice : report.notices)
-                if (!notice.empty())
-                    ShowNotice(DecodeCp1250(notice));
-            RestoreRunningOffset(m_state);
-        });
-    } catch (...) {
-        if (loaded) {
-            MarkSaved();
-            PairUsed(codeFile);
-        }
-        throw;
-    }
-    MarkSaved();
-    PairUsed(codeFile);
-    statusBar()->showMessage(QString::fromUtf8("Načítané: %1").arg(QFileInfo(codeFile).fileName()), 5000);
+    m_session->OfferRecovery();
 }
 
-void TFormZnak::PairUsed(const QString& codeFile)
+const GlyphReader& TFormZnak::CodeGlyphs() const
 {
-    m_fileDialogs->PairUsed(codeFile);
-    m_recentPairs->Add(codeFile);
+    return m_pickUp->CodeGlyphs();
 }
 
-void TFormZnak::ShowAbout()
+const std::optional<GlyphPick>& TFormZnak::PickedGlyph() const
 {
-    ShowAboutBox(this);
+    return m_pickUp->PickedGlyph();
+}
+
+OverviewWindow* TFormZnak::Overview()
+{
+    return m_pickUp->Overview();
 }
 
 void TFormZnak::UpdateCheckAction()
@@ -552,7 +457,7 @@ void TFormZnak::RunAssemblerCheck()
 {
     UpdateCheckAction();
     if (!m_menus->Action(Command::CheckAssembler)->isEnabled()) {
-        statusBar()->showMessage(m_menus->Action(Command::CheckAssembler)->toolTip(), 5000);
+        ShowMessage(m_menus->Action(Command::CheckAssembler)->toolTip());
         return;
     }
     if (!m_checkDialog) {
@@ -560,21 +465,10 @@ void TFormZnak::RunAssemblerCheck()
         connect(m_checkDialog, &AssemblerCheckDialog::GlyphChosen, this,
                 [this](std::size_t first, std::size_t count) { MemoKod->SelectLines(first, count); });
         connect(m_checkDialog, &AssemblerCheckDialog::ListingChangedSinceCheck, this, [this] {
-            statusBar()->showMessage(QString::fromUtf8("Zoznam sa od kontroly zmenil: skontroluj ho znova (F7)"), 5000);
+            ShowMessage(QString::fromUtf8("Zoznam sa od kontroly zmenil: skontroluj ho znova (F7)"));
         });
-        // Beside the window rather than over the code listing whose lines it selects. Its frame
-        // is taken to be as thick as the window's own.
-        if (const QScreen* screen = this->screen()) {
-            const QSize decoration = frameGeometry().size() - size();
-            const QSize wanted = m_checkDialog->sizeHint().expandedTo(m_checkDialog->size()) + decoration;
-            const QSize least = m_checkDialog->minimumSizeHint() + decoration;
-            const int clearOf = MemoKod->mapToGlobal(QPoint(MemoKod->width(), 0)).x() + 1;
-            if (const std::optional<QRect> place =
-                    ToolWindowPlace(frameGeometry(), wanted, least, clearOf, screen->availableGeometry())) {
-                m_checkDialog->move(place->topLeft());
-                m_checkDialog->resize(place->size() - decoration);
-            }
-        }
+        // Beside the window rather than over the code listing whose lines it selects.
+        PlaceToolWindow(*m_checkDialog, *this, MemoKod->mapToGlobal(QPoint(MemoKod->width(), 0)).x() + 1);
     }
     m_checkDialog->show();
     m_checkDialog->raise();
@@ -604,8 +498,8 @@ void TFormZnak::PutInGrid(const GlyphPattern& pattern, const Text& name)
         // Each box that changes runs its own handler; together with the name they make one step.
         RecordStep(QString::fromUtf8("Do mriežky ") + DecodeCp1250(name), [&] {
             for (int cell = 0; cell < GlyphPattern::kCells; ++cell)
-                CheckBoxes[static_cast<std::size_t>(cell)]->setChecked(pattern.Cell(cell));
-            Edit_znak->setText(DecodeCp1250(name));
+                m_grid->Box(cell)->setChecked(pattern.Cell(cell));
+            m_state.SetNameText(DecodeCp1250(name).toStdU16String());
         });
     });
 }
@@ -616,13 +510,9 @@ bool TFormZnak::GenerateAll(const std::vector<NamedGlyph>& glyphs)
     RunHandler([&] {
         RecordStep(QString::fromUtf8("Generuj všetky"), [&] {
             generated = m_state.GenerateGlyphs(glyphs);
-            if (!generated || glyphs.empty())
-                return;
-            // The state holds the last drawing already; only the boxes follow it.
-            ShowPattern(glyphs.back().pattern);
-            Edit_znak->setText(DecodeCp1250(glyphs.back().name));
+            if (generated && !glyphs.empty())
+                m_state.SetNameText(DecodeCp1250(glyphs.back().name).toStdU16String());
         });
-        m_nameField->Update();
     });
     return generated;
 }
@@ -651,12 +541,9 @@ void TFormZnak::Undo()
     m_painter->EndStroke();
     const QString step = History().undoText();
     const int index = History().index();
-    RunHandler([this] {
-        m_history->Undo();
-        m_nameField->Update();
-    });
+    RunHandler([this] { m_history->Undo(); });
     if (History().index() != index)
-        statusBar()->showMessage(QString::fromUtf8("Vzaté späť: ") + step, 5000);
+        ShowMessage(QString::fromUtf8("Vzaté späť: ") + step);
 }
 
 void TFormZnak::Redo()
@@ -664,12 +551,9 @@ void TFormZnak::Redo()
     m_painter->EndStroke();
     const QString step = History().redoText();
     const int index = History().index();
-    RunHandler([this] {
-        m_history->Redo();
-        m_nameField->Update();
-    });
+    RunHandler([this] { m_history->Redo(); });
     if (History().index() != index)
-        statusBar()->showMessage(QString::fromUtf8("Znova urobené: ") + step, 5000);
+        ShowMessage(QString::fromUtf8("Znova urobené: ") + step);
 }
 
 void TFormZnak::PaintDots(const QList<int>& dots, bool on)
@@ -677,12 +561,19 @@ void TFormZnak::PaintDots(const QList<int>& dots, bool on)
     GlyphPattern pattern = m_state.Pattern();
     for (int dot : dots)
         pattern.SetCell(dot, on);
-    ShowPattern(pattern);
+    if (!(pattern == m_state.Pattern()))
+        m_state.SetPattern(pattern);
 }
 
 void TFormZnak::ApplyTransform(GridTransform transform, const QString& text)
 {
-    RunHandler([&] { RecordStep(text, [&] { ShowPattern(Transformed(m_state.Pattern(), transform)); }); });
+    RunHandler([&] {
+        RecordStep(text, [&] {
+            const GlyphPattern pattern = Transformed(m_state.Pattern(), transform);
+            if (!(pattern == m_state.Pattern()))
+                m_state.SetPattern(pattern);
+        });
+    });
 }
 
 void TFormZnak::ShowPreviewMenu(QPoint globalPosition)
@@ -699,125 +590,39 @@ void TFormZnak::ShowPreviewMenu(QPoint globalPosition)
     m_previewMenu->popup(globalPosition);
 }
 
-void TFormZnak::MarkSaved()
-{
-    m_history->MarkSaved();
-}
-
-void TFormZnak::ShowPattern(const GlyphPattern& pattern)
-{
-    for (int cell = 0; cell < GlyphPattern::kCells; ++cell) {
-        QCheckBox* box = CheckBoxes[static_cast<std::size_t>(cell)];
-        if (box->isChecked() != pattern.Cell(cell)) {
-            // The pattern is set below in one go; the box's own handler would redraw per box.
-            const QSignalBlocker blocker(box);
-            box->setChecked(pattern.Cell(cell));
-        }
-    }
-    if (!(pattern == m_state.Pattern()))
-        m_state.SetPattern(pattern);
-}
-
-EditorSnapshot TFormZnak::TakeSnapshot() const
-{
-    return {m_state.Pattern(), m_state.CurrentOffset(), m_state.LastGlyphName(), Edit_znak->text()};
-}
-
-void TFormZnak::RestoreSnapshot(const EditorSnapshot& to, const EditorSnapshot& from)
-{
-    if (!(to.pattern == from.pattern))
-        ShowPattern(to.pattern);
-    if (to.lastGlyphName != from.lastGlyphName)
-        m_state.SetLastGlyphName(to.lastGlyphName);
-    if (to.name != from.name)
-        Edit_znak->setText(to.name);
-    if (to.offset != from.offset) {
-        // Through the offset field, as Generuj and Zmaž write it.
-        m_state.SetCurrentOffset(to.offset);
-        m_state.ShowCurrentOffset();
-    }
-}
-
-void TFormZnak::OfferRecovery()
-{
-    std::vector<AbandonedCopy> copies = FindAbandonedCopies(QDir(m_recovery->Folder()).absolutePath());
-    bool asked = false;
-    for (AbandonedCopy& copy : copies) {
-        if (!copy.Readable()) {
-            const QString name = QDir::toNativeSeparators(copy.Path());
-            const QString aside = QDir::toNativeSeparators(copy.SetAside());
-            const QString what =
-                copy.Status() == RecoveryFileContent::Status::Foreign
-                    ? QString::fromUtf8("Súbor „%1“ medzi kópiami neuloženej práce nie je kópiou tohto editora")
-                : copy.Status() == RecoveryFileContent::Status::Newer
-                    ? QString::fromUtf8("Kópiu neuloženej práce „%1“ zapísala novšia verzia editora, táto ju nevie obnoviť")
-                    : QString::fromUtf8("Kópia neuloženej práce „%1“ je neúplná alebo poškodená a nedá sa obnoviť");
-            ShowErrorBox(what.arg(name) + (aside.isEmpty() ? QString::fromUtf8("; nedala sa ani odložiť")
-                                                          : QString::fromUtf8("; je odložená ako „%1“").arg(aside)));
-            continue;
-        }
-        if (copy.Work().Empty()) {
-            copy.Discard();
-            continue;
-        }
-        // One copy per start: the window holds one work; the others wait for the next start.
-        if (asked)
-            continue;
-        asked = true;
-        switch (AskRestoreWork(copy.Work(), this)) {
-        case RecoveryAnswer::Restore:
-            RestoreWork(copy.Work());
-            // This window's own copy holds the work before the old one goes.
-            m_recovery->WriteNow();
-            copy.Discard();
-            break;
-        case RecoveryAnswer::Discard:
-            copy.Discard();
-            break;
-        case RecoveryAnswer::Later:
-            break;
-        }
-    }
-}
-
-void TFormZnak::RestoreWork(const RecoveredWork& work)
-{
-    // Through the paths every change takes, so the views, the previews and the fields follow,
-    // and the restored glyphs count as unsaved.
-    RunHandler([&] {
-        m_state.CodeListing().Assign(work.codeLines, work.codeLastLineBroken);
-        m_state.OffsetListing().Assign(work.offsetLines, work.offsetLastLineBroken);
-        m_state.SetCurrentOffset(work.currentOffset);
-        m_state.ShowCurrentOffset();
-        Edit_znak->setText(work.nameField);
-        ShowPattern(work.pattern);
-        m_state.SetLastGlyphName(work.lastGlyphName);
-        // The field was read before the last name came back.
-        m_nameField->Update();
-    });
-    // Restoring is no step: there is nothing before it to go back to.
-    History().clear();
-}
-
 void TFormZnak::RedrawPreviews()
 {
+    // Every change of the drawing comes here: the boxes, the previews and the copy follow it.
+    m_grid->Show(m_state.Pattern());
     PaintLargePreview(ImageVelky->Picture(), m_state.Pattern());
     PaintSmallPreview(ImageMaly->Picture(), m_state.Pattern());
     ImageVelky->update();
     ImageMaly->update();
-    // Every change of the drawing comes here, also those that set the boxes without their signals.
     if (m_recovery)
         m_recovery->Changed();
 }
 
-void TFormZnak::ShowOffset(std::int32_t offset)
+void TFormZnak::ValueChanged(EditorValue value)
 {
-    Edit_offset->setText(QString::number(offset));
+    switch (value) {
+    case EditorValue::NameText:
+        if (const QString name = QString::fromStdU16String(m_state.NameText()); Edit_znak->text() != name)
+            Edit_znak->setText(name);
+        break;
+    case EditorValue::LastGlyphName:
+        m_nameField->Update();
+        break;
+    case EditorValue::CurrentOffset:
+        m_statusLine->Refresh();
+        break;
+    }
+    if (m_recovery)
+        m_recovery->Changed();
 }
 
-bool TFormZnak::HasUnsavedGlyphs() const
+void TFormZnak::ShowMessage(const QString& text)
 {
-    return m_state.HasUnsavedGlyphs();
+    statusBar()->showMessage(text, kMessageTime);
 }
 
 }  // namespace pemra

@@ -1,20 +1,17 @@
 #pragma once
 
-#include "edit_step.h"
 #include "editor_state.h"
-#include "glyph_transforms.h"
-#include "message_boxes.h"
 #include "glyph_blocks.h"
+#include "glyph_transforms.h"
+#include "state_steps.h"
 
 #include <QMainWindow>
 
-#include <array>
 #include <functional>
 #include <memory>
-#include <vector>
 #include <optional>
+#include <vector>
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -24,25 +21,29 @@ class QUndoStack;
 namespace pemra {
 
 class AssemblerCheckDialog;
+class CellGrid;
 class DotPainter;
 class EditHistory;
-class ListingFileDialogs;
 class FontDialog;
-class KeyboardRoad;
+class ListingFileDialogs;
 class ListingView;
 class NameField;
 class OverviewWindow;
-struct RecoveredWork;
-class RecoveryCopy;
+class PairSession;
+class PickUp;
 class PreviewImage;
 class RecentPairs;
+class RecoveryCopy;
 class StatusLine;
 class WindowMenus;
 
 // The editor's one window. Its designed area holds the name and offset fields, the 5 x 8 grid
 // of cell check boxes, the command buttons, the two previews and the two listing views; the
 // menu bar lies above the area and the status line below it.
-class TFormZnak : public QMainWindow, private StepTarget {
+//
+// The window creates its parts and wires them: the user's inputs go to the editor state, the
+// pair session and the pick-up; the widgets follow the state through its observers.
+class TFormZnak : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -50,13 +51,13 @@ public:
     ~TFormZnak() override;
 
     // True while the listings hold glyphs that differ from what was last saved or loaded.
-    bool HasUnsavedGlyphs() const;
+    bool HasUnsavedGlyphs() const { return m_state.HasUnsavedGlyphs(); }
 
     // The designed 745 x 328 area; every control's geometry is relative to it.
     QWidget* DesignedArea() const { return m_area; }
 
-    // "Do mriežky" of the font dialog: the drawing goes into the grid through the check boxes,
-    // the name into the name field; the user then edits and generates as usual.
+    // "Do mriežky" of the font dialog: the drawing into the grid and the name into the name
+    // field, one step; the user then edits and generates as usual.
     void PutInGrid(const GlyphPattern& pattern, const Text& name);
     // "Generuj všetky": the whole run as if each glyph had been drawn, named and generated,
     // in one call; the grid and the name field end with the last glyph. False when refused.
@@ -85,9 +86,9 @@ public:
     RecoveryCopy& Recovery() { return *m_recovery; }
 
     // The glyph blocks of the code listing, read back as it changes.
-    const GlyphReader& CodeGlyphs() const { return *m_codeGlyphs; }
+    const GlyphReader& CodeGlyphs() const;
     // The glyph being corrected, while there is one.
-    const std::optional<GlyphPick>& PickedGlyph() const { return m_pick; }
+    const std::optional<GlyphPick>& PickedGlyph() const;
     // The tool window "Prehľad znakov", made on first use.
     OverviewWindow* Overview();
 
@@ -96,10 +97,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void CreateParts();
     void CreateControls();
-    void CreateMenus();
-    void ConnectHandlers();
+    void ConnectInputs();
+    void ConnectMenus();
+    void ConnectOutputs();
     void SetFocusOrder();
+    void ShowState();
 
     void FormShow();
     void CheckBoxClick(int number, bool checked);
@@ -109,8 +113,6 @@ private:
     void Edit_offsetChange(const QString& text);
     void Button_do_suboruClick();
     void Button_zo_suboruClick();
-    void OpenRecentPair(const QString& codeFile);
-    void ShowAbout();
     void PaintDots(const QList<int>& dots, bool on);
     void ApplyTransform(GridTransform transform, const QString& text);
     void ShowPreviewMenu(QPoint globalPosition);
@@ -121,67 +123,35 @@ private:
     void Undo();
     void Redo();
 
-    // The one way the program sets the drawing: the boxes that differ are set without their
-    // handlers, the pattern at once, and the previews redrawn once.
-    void ShowPattern(const GlyphPattern& pattern);
-    EditorSnapshot TakeSnapshot() const override;
-    void RestoreSnapshot(const EditorSnapshot& to, const EditorSnapshot& from) override;
-    // Makes the listings as they are now the state to come back to without a question.
-    void MarkSaved();
-
-    // The save command: the dialog, then the pair. True when the pair was saved.
-    bool SavePair();
-    // The whole of loading a pair: both listings, the saved state, the running offset.
-    void LoadPair(const QString& codeFile);
-    // A pair was loaded or saved: the dialogs start beside it, and it heads the recent list.
-    void PairUsed(const QString& codeFile);
-    // Asks about unsaved glyphs before something would lose them; true goes on with it.
-    bool MayDiscardGlyphs(UnsavedGlyphsOccasion occasion);
-    void RestoreWork(const RecoveredWork& work);
-
-    // Glyphs read back from the listing (glyph_commands.cpp).
-    void ConnectGlyphCommands();
-    void MemoKodLineActivated(std::size_t line);
-    void MemoOffsetLineActivated(std::size_t line);
-    // Puts the glyph of that part into the grid and its name into Edit_znak: one step.
-    void PickUpGlyph(std::size_t part);
-    // "Nahraď znak": the picked-up block takes the drawing: one step.
-    void Nahrad_znakTriggered();
-    void Prehlad_znakovToggled(bool shown);
-    void ShowPick();
-
+    // The state's outputs: the drawing, the values, the messages of the status line.
     void RedrawPreviews();
-    void ShowOffset(std::int32_t offset);
+    void ValueChanged(EditorValue value);
+    void ShowMessage(const QString& text);
 
     // Runs one event handler; a failure inside it stops it and ends in the error box.
-    template <typename Handler>
-    void RunHandler(Handler&& handler);
-    // The same, for handlers in the window's other source files.
-    void RunCommand(const std::function<void()>& handler);
+    void RunHandler(const std::function<void()>& handler);
 
     EditorState m_state;
-    std::unique_ptr<GlyphReader> m_codeGlyphs;
-    std::optional<GlyphPick> m_pick;
-    OverviewWindow* m_overview = nullptr;
+    StateSteps m_steps{m_state};
     QWidget* m_area = nullptr;
     WindowMenus* m_menus = nullptr;
+    CellGrid* m_grid = nullptr;
     NameField* m_nameField = nullptr;
     StatusLine* m_statusLine = nullptr;
     AssemblerCheckDialog* m_checkDialog = nullptr;
     EditHistory* m_history = nullptr;
     DotPainter* m_painter = nullptr;
     QMenu* m_previewMenu = nullptr;
-    KeyboardRoad* m_keyboard = nullptr;
     bool m_shown = false;
     std::unique_ptr<ListingFileDialogs> m_fileDialogs;
     RecentPairs* m_recentPairs = nullptr;
+    PairSession* m_session = nullptr;
     FontDialog* m_fontDialog = nullptr;  // made on first use; keeps the font last used
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLineEdit* Edit_znak = nullptr;
     QLineEdit* Edit_offset = nullptr;
-    std::array<QCheckBox*, GlyphPattern::kCells> CheckBoxes{};
     QPushButton* Button_vycisti = nullptr;
     QPushButton* Button_generuj = nullptr;
     QPushButton* Button_zmaz = nullptr;
@@ -192,7 +162,9 @@ private:
     ListingView* MemoKod = nullptr;
     ListingView* MemoOffset = nullptr;
 
-    // Declared after the state it follows, so that it goes first.
+    // Declared after the state they follow, so that they go first.
+    std::unique_ptr<PickUp> m_pickUp;
+    std::unique_ptr<LineListObserver> m_nameFollower;
     std::unique_ptr<RecoveryCopy> m_recovery;
 };
 

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QWidget;
+
 namespace pemra {
 
 // Where a tool window that points into the code listing goes, so that it leaves the listing in
@@ -15,5 +17,10 @@ namespace pemra {
 // The rectangle is the tool window's frame.
 std::optional<QRect> ToolWindowPlace(const QRect& frame, const QSize& wanted, const QSize& least, int clearOf,
                                      const QRect& room);
+
+// The one rule for every tool window of the editor: the tool goes where ToolWindowPlace says on
+// the screen of window, clear of the listing whose right edge is at clearOf (a screen x), at
+// its size hint or its size if larger. Its frame is taken to be as thick as window's own.
+void PlaceToolWindow(QWidget& tool, const QWidget& window, int clearOf);
 
 }  // namespace pemra

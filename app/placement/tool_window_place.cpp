@@ -1,5 +1,8 @@
 #include "tool_window_place.h"
 
+#include <QScreen>
+#include <QWidget>
+
 #include <algorithm>
 
 namespace pemra {
@@ -21,6 +24,21 @@ std::optional<QRect> ToolWindowPlace(const QRect& frame, const QSize& wanted, co
     if (width < least.width() || height < least.height())
         return std::nullopt;
     return QRect(from, top, width, height);
+}
+
+void PlaceToolWindow(QWidget& tool, const QWidget& window, int clearOf)
+{
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return;
+    const QSize decoration = window.frameGeometry().size() - window.size();
+    const QSize wanted = tool.sizeHint().expandedTo(tool.size()) + decoration;
+    const QSize least = tool.minimumSizeHint() + decoration;
+    if (const std::optional<QRect> place =
+            ToolWindowPlace(window.frameGeometry(), wanted, least, clearOf, screen->availableGeometry())) {
+        tool.move(place->topLeft());
+        tool.resize(place->size() - decoration);
+    }
 }
 
 }  // namespace pemra

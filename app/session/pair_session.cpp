@@ -1,0 +1,186 @@
+#include "pair_session.h"
+
+#include "cp1250.h"
+#include "edit_history.h"
+#include "editor_state.h"
+#include "listing_files.h"
+#include "pair_check.h"
+#include "recent_pairs.h"
+#include "recovery_copy.h"
+#include "running_offset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+#include <filesystem>
+
+namespace pemra {
+
+namespace {
+
+std::filesystem::path ToPath(const QString& file)
+{
+    return std::filesystem::path(QFile::encodeName(file).toStdString());
+}
+
+}  // namespace
+
+PairSession::PairSession(EditorState& state, EditHistory& history, RecentPairs& recentPairs, RecoveryCopy& recovery,
+                         PairSessionSides sides, QObject* parent)
+    : QObject(parent), m_state(state), m_history(history), m_recentPairs(recentPairs), m_recovery(recovery),
+      m_sides(std::move(sides))
+{
+}
+
+bool PairSession::Save()
+{
+    const QString file = m_sides.chooseFileToSave();
+    if (file.isEmpty())
+        return false;
+    const PairReport report = SaveListings(m_state, ToPath(file));
+    m_history.MarkSaved();
+    Used(file);
+    emit Message(QString::fromUtf8("Uložené: %1").arg(QFileInfo(file).fileName()));
+    for (const Text& notice : report.notices)
+        m_sides.showNotice(DecodeCp1250(notice));
+    return true;
+}
+
+void PairSession::Load()
+{
+    if (!MayDiscardGlyphs(UnsavedGlyphsOccasion::Load))
+        return;
+    const QString file = m_sides.chooseFileToOpen();
+    if (file.isEmpty())
+        return;
+    LoadPair(file);
+}
+
+void PairSession::LoadRecent(const QString& codeFile)
+{
+    if (m_recentPairs.TakeOffIfGone(codeFile) || !MayDiscardGlyphs(UnsavedGlyphsOccasion::Load))
+        return;
+    LoadPair(codeFile);
+}
+
+void PairSession::Open(const QString& file)
+{
+    QString codeFile = file;
+    if (codeFile.endsWith(QString::fromLatin1(kOffsetFileSuffix)) && !QFileInfo(codeFile).isDir())
+        codeFile.chop(static_cast<int>(std::strlen(kOffsetFileSuffix)));
+    LoadPair(codeFile);
+}
+
+void PairSession::LoadPair(const QString& codeFile)
+{
+    // The loaded pair is the state to come back to, also when its offset does not convert.
+    bool loaded = false;
+    try {
+        m_sides.recordStep(QString::fromUtf8("Načítaj ") + QFileInfo(codeFile).fileName(), [&] {
+            PairReport report = LoadListings(m_state, ToPath(codeFile));
+            loaded = true;
+            report.notices.push_back(CheckListingPair(m_state.CodeListing(), m_state.OffsetListing(), report.older));
+            for (const Text& notice : report.notices)
+                if (!notice.empty())
+                    m_sides.showNotice(DecodeCp1250(notice));
+            RestoreRunningOffset(m_state);
+        });
+    } catch (...) {
+        if (loaded) {
+            m_history.MarkSaved();
+            Used(codeFile);
+        }
+        throw;
+    }
+    m_history.MarkSaved();
+    Used(codeFile);
+    emit Message(QString::fromUtf8("Načítané: %1").arg(QFileInfo(codeFile).fileName()));
+}
+
+void PairSession::Used(const QString& codeFile)
+{
+    emit PairUsed(codeFile);
+    m_recentPairs.Add(codeFile);
+}
+
+bool PairSession::MayDiscardGlyphs(UnsavedGlyphsOccasion occasion)
+{
+    if (!m_state.HasUnsavedGlyphs())
+        return true;
+    switch (m_sides.askAboutUnsavedGlyphs(occasion)) {
+    case UnsavedGlyphsAnswer::SaveFirst: {
+        bool saved = false;
+        m_sides.runHandler([&] { saved = Save(); });
+        return saved;
+    }
+    case UnsavedGlyphsAnswer::Discard:
+        return true;
+    case UnsavedGlyphsAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void PairSession::OfferRecovery()
+{
+    std::vector<AbandonedCopy> copies = FindAbandonedCopies(QDir(m_recovery.Folder()).absolutePath());
+    bool asked = false;
+    for (AbandonedCopy& copy : copies) {
+        if (!copy.Readable()) {
+            const QString name = QDir::toNativeSeparators(copy.Path());
+            const QString aside = QDir::toNativeSeparators(copy.SetAside());
+            const QString what =
+                copy.Status() == RecoveryFileContent::Status::Foreign
+                    ? QString::fromUtf8("Súbor „%1“ medzi kópiami neuloženej práce nie je kópiou tohto editora")
+                : copy.Status() == RecoveryFileContent::Status::Newer
+                    ? QString::fromUtf8("Kópiu neuloženej práce „%1“ zapísala novšia verzia editora, táto ju nevie obnoviť")
+                    : QString::fromUtf8("Kópia neuloženej práce „%1“ je neúplná alebo poškodená a nedá sa obnoviť");
+            m_sides.showError(what.arg(name) + (aside.isEmpty() ? QString::fromUtf8("; nedala sa ani odložiť")
+                                                               : QString::fromUtf8("; je odložená ako „%1“").arg(aside)));
+            continue;
+        }
+        if (copy.Work().Empty()) {
+            copy.Discard();
+            continue;
+        }
+        // One copy per start: the window holds one work; the others wait for the next start.
+        if (asked)
+            continue;
+        asked = true;
+        switch (m_sides.askRestoreWork(copy.Work())) {
+        case RecoveryAnswer::Restore:
+            RestoreWork(copy.Work());
+            // This window's own copy holds the work before the old one goes.
+            m_recovery.WriteNow();
+            copy.Discard();
+            break;
+        case RecoveryAnswer::Discard:
+            copy.Discard();
+            break;
+        case RecoveryAnswer::Later:
+            break;
+        }
+    }
+}
+
+void PairSession::RestoreWork(const RecoveredWork& work)
+{
+    // Through the paths every change takes, so the views, the previews and the fields follow,
+    // and the restored glyphs count as unsaved.
+    m_sides.runHandler([&] {
+        m_state.CodeListing().Assign(work.codeLines, work.codeLastLineBroken);
+        m_state.OffsetListing().Assign(work.offsetLines, work.offsetLastLineBroken);
+        m_state.SetCurrentOffset(work.currentOffset);
+        m_state.ShowCurrentOffset();
+        m_state.SetNameText(work.nameField.toStdU16String());
+        if (!(work.pattern == m_state.Pattern()))
+            m_state.SetPattern(work.pattern);
+        m_state.SetLastGlyphName(work.lastGlyphName);
+    });
+    // Restoring is no step: there is nothing before it to go back to.
+    m_history.Stack().clear();
+}
+
+}  // namespace pemra

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "message_boxes.h"
+#include "recovery_question.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace pemra {
+
+class EditHistory;
+class EditorState;
+class RecentPairs;
+class RecoveryCopy;
+struct RecoveredWork;
+
+// What the session asks of the user and of the window around it. The window gives its file
+// dialogs, message boxes, steps and error boundary; a test gives answers of its own.
+struct PairSessionSides {
+    // The chosen code file, or empty when the user cancelled.
+    std::function<QString()> chooseFileToOpen;
+    std::function<QString()> chooseFileToSave;
+    std::function<UnsavedGlyphsAnswer(UnsavedGlyphsOccasion)> askAboutUnsavedGlyphs;
+    std::function<RecoveryAnswer(const RecoveredWork&)> askRestoreWork;
+    std::function<void(const QString&)> showNotice;
+    std::function<void(const QString&)> showError;
+    // Runs a change as one step of the history, named text.
+    std::function<void(const QString& text, const std::function<void()>& change)> recordStep;
+    // Runs a handler; a failure inside it stops it and ends in the error box.
+    std::function<void(const std::function<void()>& handler)> runHandler;
+};
+
+// The pair being worked on: loading and saving it, the recent pairs, the question before
+// unsaved glyphs would be lost, and the offer to restore the work of an editor that did not end.
+// Policy over the editor state; the window calls it in a line per command. The commands throw
+// on failure, for the window's error boundary, except where they say otherwise.
+class PairSession : public QObject {
+    Q_OBJECT
+
+public:
+    PairSession(EditorState& state, EditHistory& history, RecentPairs& recentPairs, RecoveryCopy& recovery,
+                PairSessionSides sides, QObject* parent);
+
+    // "Ulož do súboru": the dialog, then the pair. True when the pair was saved.
+    bool Save();
+    // "Načítaj zo súboru": the question about unsaved glyphs, the dialog, then the pair.
+    void Load();
+    // A pair of "Naposledy otvorené": taken off the list when a file of it is gone.
+    void LoadRecent(const QString& codeFile);
+    // The pair of a code file or of its ".off" file, named on the command line; no question.
+    void Open(const QString& file);
+    // The whole of loading a pair: both listings, the saved state, the running offset; one step.
+    void LoadPair(const QString& codeFile);
+    // Asks about unsaved glyphs before something would lose them; true goes on with it. Never
+    // throws: a failed save ends in the error box and goes on with nothing.
+    bool MayDiscardGlyphs(UnsavedGlyphsOccasion occasion);
+    // Looks for the work of editors that did not end and offers to restore it, one per start.
+    void OfferRecovery();
+
+signals:
+    // A pair was loaded or saved: the dialogs start beside it.
+    void PairUsed(const QString& codeFile);
+    // A short message for the status line.
+    void Message(const QString& text);
+
+private:
+    void Used(const QString& codeFile);
+    void RestoreWork(const RecoveredWork& work);
+
+    EditorState& m_state;
+    EditHistory& m_history;
+    RecentPairs& m_recentPairs;
+    RecoveryCopy& m_recovery;
+    PairSessionSides m_sides;
+};
+
+}  // namespace pemra
