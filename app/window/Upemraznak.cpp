@@ -1,15 +1,17 @@
 #include "Upemraznak.h"
 
+#include "assembler_command.h"
 #include "cell_grid.h"
-#include "check_dialog.h"
 #include "cp1250.h"
 #include "dot_painting.h"
+#include "drawing_commands.h"
 #include "edit_history.h"
 #include "file_dialogs.h"
 #include "font_dialog.h"
 #include "glyph_previews.h"
 #include "keyboard_return.h"
 #include "label_rules.h"
+#include "listing_follower.h"
 #include "listing_view.h"
 #include "message_boxes.h"
 #include "name_check.h"
@@ -18,7 +20,7 @@
 #include "recent_pairs.h"
 #include "recovery_copy.h"
 #include "status_line.h"
-#include "tool_window_place.h"
+#include "step_commands.h"
 #include "whole_number.h"
 #include "window_fonts.h"
 #include "window_icon.h"
@@ -63,13 +65,6 @@ constexpr TransformCommand kTransformCommands[] = {
     {Command::MirrorTopBottom, GridTransform::MirrorTopBottom},
 };
 
-// A command's text as a step's name: without its key's "&".
-QString StepName(const QAction* action)
-{
-    QString text = action->text();
-    return text.remove(QLatin1Char('&'));
-}
-
 template <typename Widget>
 Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height)
 {
@@ -77,24 +72,6 @@ Widget* Place(Widget* widget, const char* name, int left, int top, int width, in
     widget->setGeometry(left, top, width, height);
     return widget;
 }
-
-// Tells of every change of a listing, after the observers added before it.
-class ListingFollower : public LineListObserver {
-public:
-    ListingFollower(LineList& listing, std::function<void()> changed) : m_listing(listing), m_changed(std::move(changed))
-    {
-        m_listing.AddObserver(this);
-    }
-    ~ListingFollower() override { m_listing.RemoveObserver(this); }
-
-private:
-    void LinesAppended(std::size_t) override { m_changed(); }
-    void LineRemoved(std::size_t) override { m_changed(); }
-    void LinesReplaced() override { m_changed(); }
-
-    LineList& m_listing;
-    std::function<void()> m_changed;
-};
 
 }  // namespace
 
@@ -115,7 +92,7 @@ TFormZnak::~TFormZnak()
     // before the base class would delete them: they go first. A stroke in progress ends while
     // its history is still there.
     m_painter->EndStroke();
-    delete m_history;
+    m_steps.reset();
     delete m_nameField;
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
@@ -139,10 +116,12 @@ void TFormZnak::CreateParts()
     setCentralWidget(m_area);
 
     CreateControls();
-    m_history = new EditHistory(m_state, m_steps, this);
+    m_menus = new WindowMenus(this);
+    m_steps = std::make_unique<StepCommands>(
+        m_state, m_menus->Action(Command::Undo), m_menus->Action(Command::Redo), [this] { m_painter->EndStroke(); },
+        [this](const std::function<void()>& handler) { RunHandler(handler); });
     m_recovery = std::make_unique<RecoveryCopy>(
         m_state, [this] { return QString::fromStdU16String(m_state.NameText()); }, RecoveryCopy::DefaultFolder());
-    m_menus = new WindowMenus(this);
     m_fileDialogs = std::make_unique<ListingFileDialogs>(this);
     m_recentPairs = new RecentPairs(m_menus->Submenu(Command::Recent), [this](const QString& codeFile) {
         RunHandler([&] { m_session->LoadRecent(codeFile); });
@@ -151,7 +130,7 @@ void TFormZnak::CreateParts()
         RecordStep(text, change);
     };
     const auto runHandler = [this](const std::function<void()>& handler) { RunHandler(handler); };
-    m_session = new PairSession(m_state, *m_history, *m_recentPairs, *m_recovery,
+    m_session = new PairSession(m_state, m_steps->History(), *m_recentPairs, *m_recovery,
                                 {
                                     [this] { return m_fileDialogs->ChooseFileToOpen(); },
                                     [this] { return m_fileDialogs->ChooseFileToSave(); },
@@ -168,6 +147,13 @@ void TFormZnak::CreateParts()
                                                     m_menus->Action(Command::ReplaceGlyph),
                                                     m_menus->Action(Command::Overview), recordStep, runHandler},
                                         nullptr);
+    std::vector<DrawingCommands::Transform> transforms;
+    for (const TransformCommand& entry : kTransformCommands)
+        transforms.push_back({m_menus->Action(entry.command), entry.transform});
+    new DrawingCommands(m_state, m_steps->History(), *m_painter, std::move(transforms),
+                        m_menus->Action(Command::ClearGrid), recordStep, runHandler, this);
+    m_check = new AssemblerCommand(m_state, m_menus->Action(Command::CheckAssembler), m_menus->Menu(MenuId::Tools),
+                                   MemoKod, this, [this](const QString& text) { ShowMessage(text); });
 
     // As wide as the designed area, and taller by the menu bar and the status line only.
     statusBar()->setSizeGripEnabled(false);
@@ -222,12 +208,6 @@ void TFormZnak::ConnectInputs()
             [this](const QString& text) { m_state.SetNameText(text.toStdU16String()); });
     connect(Button_do_suboru, &QPushButton::clicked, this, &TFormZnak::Button_do_suboruClick);
     connect(Button_zo_suboru, &QPushButton::clicked, this, &TFormZnak::Button_zo_suboruClick);
-
-    // A stroke is one step from pressing the button to releasing it.
-    connect(m_painter, &DotPainter::StrokeStarted, this, [this] { m_history->Begin(); });
-    connect(m_painter, &DotPainter::DotsPainted, this, &TFormZnak::PaintDots);
-    connect(m_painter, &DotPainter::StrokeEnded, this, [this] { m_history->End(QString::fromUtf8("Kreslenie")); });
-    connect(m_painter, &DotPainter::MenuRequested, this, &TFormZnak::ShowPreviewMenu);
     ConnectMenus();
 
     // The keyboard road: draw with the arrows and Space, type the name, Enter generates.
@@ -245,18 +225,8 @@ void TFormZnak::ConnectMenus()
     // Ends through closing the window, so the unsaved-work question comes as on closing.
     connect(m_menus->Action(Command::Quit), &QAction::triggered, this, &QWidget::close);
     connect(m_menus->Action(Command::About), &QAction::triggered, this, [this] { ShowAboutBox(this); });
-    connect(m_menus->Action(Command::Undo), &QAction::triggered, this, &TFormZnak::Undo);
-    connect(m_menus->Action(Command::Redo), &QAction::triggered, this, &TFormZnak::Redo);
     connect(m_menus->Action(Command::ClearGrid), &QAction::triggered, Button_vycisti, &QPushButton::click);
-    for (const TransformCommand& entry : kTransformCommands) {
-        QAction* action = m_menus->Action(entry.command);
-        connect(action, &QAction::triggered, this,
-                [this, action, transform = entry.transform] { ApplyTransform(transform, StepName(action)); });
-    }
     connect(m_menus->Action(Command::Font), &QAction::triggered, this, &TFormZnak::ShowFontDialog);
-    connect(m_menus->Action(Command::CheckAssembler), &QAction::triggered, this, &TFormZnak::RunAssemblerCheck);
-    connect(m_menus->Menu(MenuId::Tools), &QMenu::aboutToShow, this, &TFormZnak::UpdateCheckAction);
-    m_menus->Menu(MenuId::Tools)->setToolTipsVisible(true);
 }
 
 void TFormZnak::ConnectOutputs()
@@ -270,20 +240,11 @@ void TFormZnak::ConnectOutputs()
     // After the name field's own index of the offset listing, which it reads.
     m_nameFollower = std::make_unique<ListingFollower>(m_state.OffsetListing(), [this] { m_nameField->Update(); });
 
-    QAction* undo = m_menus->Action(Command::Undo);
-    QAction* redo = m_menus->Action(Command::Redo);
-    QUndoStack& history = History();
-    connect(&history, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
-    connect(&history, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
-    connect(&history, &QUndoStack::undoTextChanged, undo,
-            [undo, verb = undo->text()](const QString& step) { undo->setText(StepCommandText(verb, step)); });
-    connect(&history, &QUndoStack::redoTextChanged, redo,
-            [redo, verb = redo->text()](const QString& step) { redo->setText(StepCommandText(verb, step)); });
-
     connect(m_nameField, &NameField::SummaryChanged, m_statusLine, &StatusLine::ShowNameFinding);
     connect(m_session, &PairSession::Message, this, &TFormZnak::ShowMessage);
     connect(m_session, &PairSession::PairUsed, this, [this](const QString& codeFile) { m_fileDialogs->PairUsed(codeFile); });
     connect(m_pickUp.get(), &PickUp::Message, this, &TFormZnak::ShowMessage);
+    connect(m_steps.get(), &StepCommands::Message, this, &TFormZnak::ShowMessage);
     m_recovery->OnFailure([this](const QString& why) {
         ShowMessage(QString::fromUtf8("Kópiu neuloženej práce sa nepodarilo zapísať: ") + why);
     });
@@ -302,9 +263,9 @@ void TFormZnak::SetFocusOrder()
 
 void TFormZnak::ShowState()
 {
-    m_menus->Action(Command::Undo)->setEnabled(false);
-    m_menus->Action(Command::Redo)->setEnabled(false);
-    UpdateCheckAction();
+    RedrawPreviews();
+    m_statusLine->Refresh();
+    m_nameField->Update();
 }
 
 void TFormZnak::RunHandler(const std::function<void()>& handler)
@@ -347,7 +308,7 @@ void TFormZnak::FormShow()
 {
     RunHandler([this] {
         m_state.ResetEditor();
-        m_history->MarkSaved();
+        m_steps->History().MarkSaved();
     });
 }
 
@@ -441,41 +402,6 @@ OverviewWindow* TFormZnak::Overview()
     return m_pickUp->Overview();
 }
 
-void TFormZnak::UpdateCheckAction()
-{
-    QAction* action = m_menus->Action(Command::CheckAssembler);
-    const bool found = !FindGpasm().isEmpty();
-    action->setEnabled(found);
-    const QString tip = found ? QString::fromUtf8("Preloží oba zoznamy v gpasm a ukáže, ktorý znak má chybu (F7)")
-                              : QString::fromUtf8("Na kontrolu treba gpasm z balíka %1 (apt install %1)")
-                                    .arg(QString::fromLatin1(kGpasmPackage));
-    action->setToolTip(tip);
-    action->setStatusTip(tip);
-}
-
-void TFormZnak::RunAssemblerCheck()
-{
-    UpdateCheckAction();
-    if (!m_menus->Action(Command::CheckAssembler)->isEnabled()) {
-        ShowMessage(m_menus->Action(Command::CheckAssembler)->toolTip());
-        return;
-    }
-    if (!m_checkDialog) {
-        m_checkDialog = new AssemblerCheckDialog(m_state, this);
-        connect(m_checkDialog, &AssemblerCheckDialog::GlyphChosen, this,
-                [this](std::size_t first, std::size_t count) { MemoKod->SelectLines(first, count); });
-        connect(m_checkDialog, &AssemblerCheckDialog::ListingChangedSinceCheck, this, [this] {
-            ShowMessage(QString::fromUtf8("Zoznam sa od kontroly zmenil: skontroluj ho znova (F7)"));
-        });
-        // Beside the window rather than over the code listing whose lines it selects.
-        PlaceToolWindow(*m_checkDialog, *this, MemoKod->mapToGlobal(QPoint(MemoKod->width(), 0)).x() + 1);
-    }
-    m_checkDialog->show();
-    m_checkDialog->raise();
-    m_checkDialog->activateWindow();
-    m_checkDialog->Run();
-}
-
 void TFormZnak::ShowFontDialog()
 {
     if (!m_fontDialog) {
@@ -519,75 +445,12 @@ bool TFormZnak::GenerateAll(const std::vector<NamedGlyph>& glyphs)
 
 void TFormZnak::RecordStep(const QString& text, const std::function<void()>& change)
 {
-    // A stroke in progress is a step of its own, ended before any other begins.
-    m_painter->EndStroke();
-    m_history->Begin();
-    try {
-        change();
-    } catch (...) {
-        m_history->End(text);
-        throw;
-    }
-    m_history->End(text);
+    m_steps->Record(text, change);
 }
 
 QUndoStack& TFormZnak::History()
 {
-    return m_history->Stack();
-}
-
-void TFormZnak::Undo()
-{
-    m_painter->EndStroke();
-    const QString step = History().undoText();
-    const int index = History().index();
-    RunHandler([this] { m_history->Undo(); });
-    if (History().index() != index)
-        ShowMessage(QString::fromUtf8("Vzaté späť: ") + step);
-}
-
-void TFormZnak::Redo()
-{
-    m_painter->EndStroke();
-    const QString step = History().redoText();
-    const int index = History().index();
-    RunHandler([this] { m_history->Redo(); });
-    if (History().index() != index)
-        ShowMessage(QString::fromUtf8("Znova urobené: ") + step);
-}
-
-void TFormZnak::PaintDots(const QList<int>& dots, bool on)
-{
-    GlyphPattern pattern = m_state.Pattern();
-    for (int dot : dots)
-        pattern.SetCell(dot, on);
-    if (!(pattern == m_state.Pattern()))
-        m_state.SetPattern(pattern);
-}
-
-void TFormZnak::ApplyTransform(GridTransform transform, const QString& text)
-{
-    RunHandler([&] {
-        RecordStep(text, [&] {
-            const GlyphPattern pattern = Transformed(m_state.Pattern(), transform);
-            if (!(pattern == m_state.Pattern()))
-                m_state.SetPattern(pattern);
-        });
-    });
-}
-
-void TFormZnak::ShowPreviewMenu(QPoint globalPosition)
-{
-    // Made on first use, from the same commands as the menu bar's.
-    if (!m_previewMenu) {
-        m_previewMenu = new QMenu(this);
-        m_previewMenu->setObjectName("PreviewMenu");
-        for (const TransformCommand& entry : kTransformCommands)
-            m_previewMenu->addAction(m_menus->Action(entry.command));
-        m_previewMenu->addSeparator();
-        m_previewMenu->addAction(m_menus->Action(Command::ClearGrid));
-    }
-    m_previewMenu->popup(globalPosition);
+    return m_steps->Stack();
 }
 
 void TFormZnak::RedrawPreviews()

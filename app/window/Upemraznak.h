@@ -1,9 +1,10 @@
 #pragma once
 
+#include "edit_step.h"
 #include "editor_state.h"
 #include "glyph_blocks.h"
 #include "glyph_transforms.h"
-#include "state_steps.h"
+#include "message_boxes.h"
 
 #include <QMainWindow>
 
@@ -20,10 +21,9 @@ class QUndoStack;
 
 namespace pemra {
 
-class AssemblerCheckDialog;
+class AssemblerCommand;
 class CellGrid;
 class DotPainter;
-class EditHistory;
 class FontDialog;
 class ListingFileDialogs;
 class ListingView;
@@ -35,6 +35,7 @@ class PreviewImage;
 class RecentPairs;
 class RecoveryCopy;
 class StatusLine;
+class StepCommands;
 class WindowMenus;
 
 // The editor's one window. Its designed area holds the name and offset fields, the 5 x 8 grid
@@ -113,15 +114,7 @@ private:
     void Edit_offsetChange(const QString& text);
     void Button_do_suboruClick();
     void Button_zo_suboruClick();
-    void PaintDots(const QList<int>& dots, bool on);
-    void ApplyTransform(GridTransform transform, const QString& text);
-    void ShowPreviewMenu(QPoint globalPosition);
     void ShowFontDialog();
-    void RunAssemblerCheck();
-    // The check is there only while gpasm is on PATH; else the action says where it comes from.
-    void UpdateCheckAction();
-    void Undo();
-    void Redo();
 
     // The state's outputs: the drawing, the values, the messages of the status line.
     void RedrawPreviews();
@@ -132,16 +125,13 @@ private:
     void RunHandler(const std::function<void()>& handler);
 
     EditorState m_state;
-    StateSteps m_steps{m_state};
     QWidget* m_area = nullptr;
     WindowMenus* m_menus = nullptr;
     CellGrid* m_grid = nullptr;
     NameField* m_nameField = nullptr;
     StatusLine* m_statusLine = nullptr;
-    AssemblerCheckDialog* m_checkDialog = nullptr;
-    EditHistory* m_history = nullptr;
+    AssemblerCommand* m_check = nullptr;
     DotPainter* m_painter = nullptr;
-    QMenu* m_previewMenu = nullptr;
     bool m_shown = false;
     std::unique_ptr<ListingFileDialogs> m_fileDialogs;
     RecentPairs* m_recentPairs = nullptr;
@@ -163,6 +153,7 @@ private:
     ListingView* MemoOffset = nullptr;
 
     // Declared after the state they follow, so that they go first.
+    std::unique_ptr<StepCommands> m_steps;
     std::unique_ptr<PickUp> m_pickUp;
     std::unique_ptr<LineListObserver> m_nameFollower;
     std::unique_ptr<RecoveryCopy> m_recovery;
