@@ -27,12 +27,21 @@ std::filesystem::path ToPath(const QString& file)
 
 }  // namespace
 
-PairSession::PairSession(EditorState& state, EditHistory& history, RecentPairs& recentPairs, RecoveryCopy& recovery,
-                         PairSessionSides sides, QObject* parent)
-    : QObject(parent), m_state(state), m_history(history), m_recentPairs(recentPairs), m_recovery(recovery),
-      m_sides(std::move(sides))
+PairSession::PairSession(EditorState& state, EditHistory& history, QMenu* recentMenu, const QString& recoveryFolder,
+                         PairSessionSides sides)
+    : m_state(state), m_history(history), m_sides(std::move(sides)),
+      m_recentPairs(new RecentPairs(recentMenu, [this](const QString& codeFile) {
+          m_sides.runHandler([&] { LoadRecent(codeFile); });
+      })),
+      m_recovery(std::make_unique<RecoveryCopy>(
+          state, [&state] { return QString::fromStdU16String(state.NameText()); }, recoveryFolder))
 {
+    m_recovery->OnFailure([this](const QString& why) {
+        emit Message(QString::fromUtf8("Kópiu neuloženej práce sa nepodarilo zapísať: ") + why);
+    });
 }
+
+PairSession::~PairSession() = default;
 
 bool PairSession::Save()
 {
@@ -60,7 +69,7 @@ void PairSession::Load()
 
 void PairSession::LoadRecent(const QString& codeFile)
 {
-    if (m_recentPairs.TakeOffIfGone(codeFile) || !MayDiscardGlyphs(UnsavedGlyphsOccasion::Load))
+    if (m_recentPairs->TakeOffIfGone(codeFile) || !MayDiscardGlyphs(UnsavedGlyphsOccasion::Load))
         return;
     LoadPair(codeFile);
 }
@@ -102,7 +111,7 @@ void PairSession::LoadPair(const QString& codeFile)
 void PairSession::Used(const QString& codeFile)
 {
     emit PairUsed(codeFile);
-    m_recentPairs.Add(codeFile);
+    m_recentPairs->Add(codeFile);
 }
 
 bool PairSession::MayDiscardGlyphs(UnsavedGlyphsOccasion occasion)
@@ -125,7 +134,7 @@ bool PairSession::MayDiscardGlyphs(UnsavedGlyphsOccasion occasion)
 
 void PairSession::OfferRecovery()
 {
-    std::vector<AbandonedCopy> copies = FindAbandonedCopies(QDir(m_recovery.Folder()).absolutePath());
+    std::vector<AbandonedCopy> copies = FindAbandonedCopies(QDir(m_recovery->Folder()).absolutePath());
     bool asked = false;
     for (AbandonedCopy& copy : copies) {
         if (!copy.Readable()) {
@@ -153,7 +162,7 @@ void PairSession::OfferRecovery()
         case RecoveryAnswer::Restore:
             RestoreWork(copy.Work());
             // This window's own copy holds the work before the old one goes.
-            m_recovery.WriteNow();
+            m_recovery->WriteNow();
             copy.Discard();
             break;
         case RecoveryAnswer::Discard:

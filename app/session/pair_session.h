@@ -7,6 +7,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class QMenu;
 
 namespace pemra {
 
@@ -22,26 +25,33 @@ struct PairSessionSides {
     // The chosen code file, or empty when the user cancelled.
     std::function<QString()> chooseFileToOpen;
     std::function<QString()> chooseFileToSave;
-    std::function<UnsavedGlyphsAnswer(UnsavedGlyphsOccasion)> askAboutUnsavedGlyphs;
-    std::function<RecoveryAnswer(const RecoveredWork&)> askRestoreWork;
-    std::function<void(const QString&)> showNotice;
-    std::function<void(const QString&)> showError;
     // Runs a change as one step of the history, named text.
     std::function<void(const QString& text, const std::function<void()>& change)> recordStep;
     // Runs a handler; a failure inside it stops it and ends in the error box.
     std::function<void(const std::function<void()>& handler)> runHandler;
+    // The questions and boxes: the editor's own unless a test gives others.
+    std::function<RecoveryAnswer(const RecoveredWork&)> askRestoreWork;
+    std::function<UnsavedGlyphsAnswer(UnsavedGlyphsOccasion)> askAboutUnsavedGlyphs = AskAboutUnsavedGlyphs;
+    std::function<void(const QString&)> showNotice = ShowNotice;
+    std::function<void(const QString&)> showError = ShowErrorBox;
 };
 
 // The pair being worked on: loading and saving it, the recent pairs, the question before
 // unsaved glyphs would be lost, and the offer to restore the work of an editor that did not end.
 // Policy over the editor state; the window calls it in a line per command. The commands throw
 // on failure, for the window's error boundary, except where they say otherwise.
+//
+// It keeps the recent pairs in recentMenu and the recovery copy of the work in recoveryFolder.
 class PairSession : public QObject {
     Q_OBJECT
 
 public:
-    PairSession(EditorState& state, EditHistory& history, RecentPairs& recentPairs, RecoveryCopy& recovery,
-                PairSessionSides sides, QObject* parent);
+    PairSession(EditorState& state, EditHistory& history, QMenu* recentMenu, const QString& recoveryFolder,
+                PairSessionSides sides);
+    ~PairSession() override;
+
+    RecentPairs& RecentFiles() const { return *m_recentPairs; }
+    RecoveryCopy& Recovery() const { return *m_recovery; }
 
     // "Ulož do súboru": the dialog, then the pair. True when the pair was saved.
     bool Save();
@@ -71,9 +81,9 @@ private:
 
     EditorState& m_state;
     EditHistory& m_history;
-    RecentPairs& m_recentPairs;
-    RecoveryCopy& m_recovery;
     PairSessionSides m_sides;
+    RecentPairs* m_recentPairs;
+    std::unique_ptr<RecoveryCopy> m_recovery;
 };
 
 }  // namespace pemra

@@ -50,21 +50,6 @@ constexpr int kMessageTime = 5000;
 
 const char kUnencodableName[] = "Názov znaku obsahuje znak, ktorý sa nedá zapísať v kódovaní Windows-1250!!!";
 
-struct TransformCommand {
-    Command command;
-    GridTransform transform;
-};
-
-constexpr TransformCommand kTransformCommands[] = {
-    {Command::Invert, GridTransform::Invert},
-    {Command::ShiftUp, GridTransform::ShiftUp},
-    {Command::ShiftDown, GridTransform::ShiftDown},
-    {Command::ShiftLeft, GridTransform::ShiftLeft},
-    {Command::ShiftRight, GridTransform::ShiftRight},
-    {Command::MirrorLeftRight, GridTransform::MirrorLeftRight},
-    {Command::MirrorTopBottom, GridTransform::MirrorTopBottom},
-};
-
 template <typename Widget>
 Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height)
 {
@@ -120,35 +105,23 @@ void TFormZnak::CreateParts()
     m_steps = std::make_unique<StepCommands>(
         m_state, m_menus->Action(Command::Undo), m_menus->Action(Command::Redo), [this] { m_painter->EndStroke(); },
         [this](const std::function<void()>& handler) { RunHandler(handler); });
-    m_recovery = std::make_unique<RecoveryCopy>(
-        m_state, [this] { return QString::fromStdU16String(m_state.NameText()); }, RecoveryCopy::DefaultFolder());
     m_fileDialogs = std::make_unique<ListingFileDialogs>(this);
-    m_recentPairs = new RecentPairs(m_menus->Submenu(Command::Recent), [this](const QString& codeFile) {
-        RunHandler([&] { m_session->LoadRecent(codeFile); });
-    });
     const auto recordStep = [this](const QString& text, const std::function<void()>& change) {
         RecordStep(text, change);
     };
     const auto runHandler = [this](const std::function<void()>& handler) { RunHandler(handler); };
-    m_session = new PairSession(m_state, m_steps->History(), *m_recentPairs, *m_recovery,
-                                {
-                                    [this] { return m_fileDialogs->ChooseFileToOpen(); },
-                                    [this] { return m_fileDialogs->ChooseFileToSave(); },
-                                    AskAboutUnsavedGlyphs,
-                                    [this](const RecoveredWork& work) { return AskRestoreWork(work, this); },
-                                    ShowNotice,
-                                    ShowErrorBox,
-                                    recordStep,
-                                    runHandler,
-                                },
-                                this);
+    m_session = std::make_unique<PairSession>(
+        m_state, m_steps->History(), m_menus->Submenu(Command::Recent), RecoveryCopy::DefaultFolder(),
+        PairSessionSides{[this] { return m_fileDialogs->ChooseFileToOpen(); },
+                         [this] { return m_fileDialogs->ChooseFileToSave(); }, recordStep, runHandler,
+                         [this](const RecoveredWork& work) { return AskRestoreWork(work, this); }});
     m_pickUp = std::make_unique<PickUp>(m_state,
                                         PickUpParts{this, MemoKod, MemoOffset, m_nameField,
                                                     m_menus->Action(Command::ReplaceGlyph),
                                                     m_menus->Action(Command::Overview), recordStep, runHandler},
                                         nullptr);
     std::vector<DrawingCommands::Transform> transforms;
-    for (const TransformCommand& entry : kTransformCommands)
+    for (const TransformCommand& entry : TransformCommands())
         transforms.push_back({m_menus->Action(entry.command), entry.transform});
     new DrawingCommands(m_state, m_steps->History(), *m_painter, std::move(transforms),
                         m_menus->Action(Command::ClearGrid), recordStep, runHandler, this);
@@ -241,13 +214,10 @@ void TFormZnak::ConnectOutputs()
     m_nameFollower = std::make_unique<ListingFollower>(m_state.OffsetListing(), [this] { m_nameField->Update(); });
 
     connect(m_nameField, &NameField::SummaryChanged, m_statusLine, &StatusLine::ShowNameFinding);
-    connect(m_session, &PairSession::Message, this, &TFormZnak::ShowMessage);
-    connect(m_session, &PairSession::PairUsed, this, [this](const QString& codeFile) { m_fileDialogs->PairUsed(codeFile); });
+    connect(m_session.get(), &PairSession::Message, this, &TFormZnak::ShowMessage);
+    connect(m_session.get(), &PairSession::PairUsed, this, [this](const QString& codeFile) { m_fileDialogs->PairUsed(codeFile); });
     connect(m_pickUp.get(), &PickUp::Message, this, &TFormZnak::ShowMessage);
     connect(m_steps.get(), &StepCommands::Message, this, &TFormZnak::ShowMessage);
-    m_recovery->OnFailure([this](const QString& why) {
-        ShowMessage(QString::fromUtf8("Kópiu neuloženej práce sa nepodarilo zapísať: ") + why);
-    });
 }
 
 void TFormZnak::SetFocusOrder()
@@ -263,9 +233,9 @@ void TFormZnak::SetFocusOrder()
 
 void TFormZnak::ShowState()
 {
-    RedrawPreviews();
-    m_statusLine->Refresh();
-    m_nameField->Update();
+    m_grid->Show(m_state.Pattern());
+    Edit_znak->setText(QString::fromStdU16String(m_state.NameText()));
+    Edit_offset->setText(QString::number(m_state.CurrentOffset()));
 }
 
 void TFormZnak::RunHandler(const std::function<void()>& handler)
@@ -382,26 +352,6 @@ void TFormZnak::OpenPair(const QString& file)
     RunHandler([&] { m_session->Open(file); });
 }
 
-void TFormZnak::OfferRecovery()
-{
-    m_session->OfferRecovery();
-}
-
-const GlyphReader& TFormZnak::CodeGlyphs() const
-{
-    return m_pickUp->CodeGlyphs();
-}
-
-const std::optional<GlyphPick>& TFormZnak::PickedGlyph() const
-{
-    return m_pickUp->PickedGlyph();
-}
-
-OverviewWindow* TFormZnak::Overview()
-{
-    return m_pickUp->Overview();
-}
-
 void TFormZnak::ShowFontDialog()
 {
     if (!m_fontDialog) {
@@ -461,8 +411,8 @@ void TFormZnak::RedrawPreviews()
     PaintSmallPreview(ImageMaly->Picture(), m_state.Pattern());
     ImageVelky->update();
     ImageMaly->update();
-    if (m_recovery)
-        m_recovery->Changed();
+    if (m_session)
+        m_session->Recovery().Changed();
 }
 
 void TFormZnak::ValueChanged(EditorValue value)
@@ -479,8 +429,8 @@ void TFormZnak::ValueChanged(EditorValue value)
         m_statusLine->Refresh();
         break;
     }
-    if (m_recovery)
-        m_recovery->Changed();
+    if (m_session)
+        m_session->Recovery().Changed();
 }
 
 void TFormZnak::ShowMessage(const QString& text)

@@ -5,6 +5,8 @@
 #include "glyph_blocks.h"
 #include "glyph_transforms.h"
 #include "message_boxes.h"
+#include "pair_session.h"
+#include "pick_up.h"
 
 #include <QMainWindow>
 
@@ -72,7 +74,7 @@ public:
     void OpenPair(const QString& file);
 
     // "Naposledy otvorené".
-    RecentPairs& RecentFiles() const { return *m_recentPairs; }
+    RecentPairs& RecentFiles() const { return m_session->RecentFiles(); }
 
     // Runs change (which may change the listings, the running offset, the last glyph name, the
     // drawing and the name field, through the normal paths) and pushes one step named text
@@ -82,16 +84,16 @@ public:
     QUndoStack& History();
     // Looks for the work of editors that did not end and offers to restore it; run once the
     // window is shown.
-    void OfferRecovery();
+    void OfferRecovery() { m_session->OfferRecovery(); }
     // The recovery copy of this window's work.
-    RecoveryCopy& Recovery() { return *m_recovery; }
+    RecoveryCopy& Recovery() { return m_session->Recovery(); }
 
     // The glyph blocks of the code listing, read back as it changes.
-    const GlyphReader& CodeGlyphs() const;
+    const GlyphReader& CodeGlyphs() const { return m_pickUp->CodeGlyphs(); }
     // The glyph being corrected, while there is one.
-    const std::optional<GlyphPick>& PickedGlyph() const;
+    const std::optional<GlyphPick>& PickedGlyph() const { return m_pickUp->PickedGlyph(); }
     // The tool window "Prehľad znakov", made on first use.
-    OverviewWindow* Overview();
+    OverviewWindow* Overview() { return m_pickUp->Overview(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -134,8 +136,6 @@ private:
     DotPainter* m_painter = nullptr;
     bool m_shown = false;
     std::unique_ptr<ListingFileDialogs> m_fileDialogs;
-    RecentPairs* m_recentPairs = nullptr;
-    PairSession* m_session = nullptr;
     FontDialog* m_fontDialog = nullptr;  // made on first use; keeps the font last used
 
     QLabel* Label1 = nullptr;
@@ -156,7 +156,7 @@ private:
     std::unique_ptr<StepCommands> m_steps;
     std::unique_ptr<PickUp> m_pickUp;
     std::unique_ptr<LineListObserver> m_nameFollower;
-    std::unique_ptr<RecoveryCopy> m_recovery;
+    std::unique_ptr<PairSession> m_session;
 };
 
 }  // namespace pemra
