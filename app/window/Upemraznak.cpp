@@ -17,26 +17,19 @@
 #include "name_check.h"
 #include "pair_session.h"
 #include "pick_up.h"
-#include "recent_pairs.h"
 #include "recovery_copy.h"
 #include "status_line.h"
 #include "step_commands.h"
 #include "whole_number.h"
-#include "window_fonts.h"
-#include "window_icon.h"
+#include "window_frame.h"
 #include "window_menus.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 
 #include <limits>
@@ -45,7 +38,6 @@ namespace pemra {
 
 namespace {
 
-constexpr QSize kClientSize(745, 328);
 constexpr int kMessageTime = 5000;
 
 const char kUnencodableName[] = "Názov znaku obsahuje znak, ktorý sa nedá zapísať v kódovaní Windows-1250!!!";
@@ -84,22 +76,7 @@ TFormZnak::~TFormZnak()
 
 void TFormZnak::CreateParts()
 {
-    setObjectName("FormZnak");
-    setWindowTitle("Pemra Editor Znakov");
-    setWindowIcon(MakeWindowIcon());
-    // The window's font is the application's too, so that its menus and boxes speak in it and
-    // Qt loads one font less at start: a line edit first lays out its text in the
-    // application's font, before it takes the window's.
-    QApplication::setFont(SansSerif(11));
-    setFont(SansSerif(11));
-
-    m_area = new QWidget(this);
-    m_area->setObjectName("DesignedArea");
-    m_area->setFixedSize(kClientSize);
-    m_area->setBackgroundRole(QPalette::Button);
-    m_area->setAutoFillBackground(true);
-    setCentralWidget(m_area);
-
+    m_area = SetUpFrame(*this);
     CreateControls();
     m_menus = new WindowMenus(this);
     m_steps = std::make_unique<StepCommands>(
@@ -127,13 +104,7 @@ void TFormZnak::CreateParts()
                         m_menus->Action(Command::ClearGrid), recordStep, runHandler, this);
     m_check = new AssemblerCommand(m_state, m_menus->Action(Command::CheckAssembler), m_menus->Menu(MenuId::Tools),
                                    MemoKod, this, [this](const QString& text) { ShowMessage(text); });
-
-    // As wide as the designed area, and taller by the menu bar and the status line only.
-    statusBar()->setSizeGripEnabled(false);
-    setFixedSize(kClientSize.width(),
-                 menuBar()->sizeHint().height() + kClientSize.height() + statusBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(CentredOnScreen(size(), screen->availableGeometry()));
+    FitFrame(*this);
 }
 
 void TFormZnak::CreateControls()
@@ -347,11 +318,6 @@ void TFormZnak::Button_zo_suboruClick()
     RunHandler([this] { m_session->Load(); });
 }
 
-void TFormZnak::OpenPair(const QString& file)
-{
-    RunHandler([&] { m_session->Open(file); });
-}
-
 void TFormZnak::ShowFontDialog()
 {
     if (!m_fontDialog) {
@@ -391,16 +357,6 @@ bool TFormZnak::GenerateAll(const std::vector<NamedGlyph>& glyphs)
         });
     });
     return generated;
-}
-
-void TFormZnak::RecordStep(const QString& text, const std::function<void()>& change)
-{
-    m_steps->Record(text, change);
-}
-
-QUndoStack& TFormZnak::History()
-{
-    return m_steps->Stack();
 }
 
 void TFormZnak::RedrawPreviews()

@@ -7,8 +7,10 @@
 #include "message_boxes.h"
 #include "pair_session.h"
 #include "pick_up.h"
+#include "step_commands.h"
 
 #include <QMainWindow>
+#include <QUndoStack>
 
 #include <functional>
 #include <memory>
@@ -71,7 +73,10 @@ public:
 
     // Loads the pair of a code file or of its ".off" file, as "Načítaj zo súboru" does with
     // the file chosen; a failure ends in the error box. For a pair named on the command line.
-    void OpenPair(const QString& file);
+    void OpenPair(const QString& file)
+    {
+        RunHandler([&] { m_session->Open(file); });
+    }
 
     // "Naposledy otvorené".
     RecentPairs& RecentFiles() const { return m_session->RecentFiles(); }
@@ -80,8 +85,8 @@ public:
     // drawing and the name field, through the normal paths) and pushes one step named text
     // that takes back and makes again exactly that change. A change that changes nothing
     // pushes nothing; a change that fails part way is recorded as far as it went.
-    void RecordStep(const QString& text, const std::function<void()>& change);
-    QUndoStack& History();
+    void RecordStep(const QString& text, const std::function<void()>& change) { m_steps->Record(text, change); }
+    QUndoStack& History() { return m_steps->Stack(); }
     // Looks for the work of editors that did not end and offers to restore it; run once the
     // window is shown.
     void OfferRecovery() { m_session->OfferRecovery(); }
