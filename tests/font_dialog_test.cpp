@@ -5,6 +5,8 @@
 #include "gpasm_runner.h"
 #include "listing_files.h"
 #include "modal_boxes.h"
+#include "overview_window.h"
+#include "text_preview.h"
 #include "temp_folder.h"
 #include "window_driver.h"
 
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QTest>
 #include <QUndoStack>
 
@@ -364,6 +367,42 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFontCase{"NoUnicodeMap", kData / "no_unicode_map.bdf", FontProblem::NoUnicodeMap},
                     BadFontCase{"Missing", kData / "none.pcf", FontProblem::Unreadable}),
     [](const testing::TestParamInfo<BadFontCase>& info) { return info.param.what; });
+
+// The test text finds each imported character by the name the import gave it: the space
+// (SPACE) shows as the font's empty cell, not as a missing glyph, and so do č (c_caron) and €
+// (U20AC); a character never imported stays missing.
+TEST_F(FontDialogTest, TheTestTextShowsImportedCharactersByTheirNames)
+{
+    const BitmapFont font = BitmapFont::Open(PEMRA_MISC_FIXED_5X8);
+    ASSERT_NE(OpenDialog(), nullptr);
+    Type(QString::fromUtf8("A č€"));
+    PressEnter();
+    ASSERT_FALSE(dialog->isVisible());
+    const QStringList names = {"OFFSET_A", "OFFSET_SPACE", "OFFSET_c_caron", "OFFSET_U20AC"};
+    ASSERT_EQ(window->State().OffsetListing().Count(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(QString::fromStdString(std::string(window->State().OffsetListing().Get(i))).startsWith(names[int(i)] + "   "));
+
+    OverviewWindow* overview = window->Overview();
+    overview->show();
+    auto* text = overview->findChild<QLineEdit*>("Edit_skusobny_text");
+    ASSERT_NE(text, nullptr);
+    text->setText(QString::fromUtf8("A č€?"));
+
+    std::vector<DisplayCharacter> expected;
+    for (const char32_t character : {U'A', U' ', U'č', U'€'}) {
+        GlyphBytes bytes{};
+        const GlyphPattern pattern = font.Glyph(character).pattern;
+        for (int column = 0; column < GlyphPattern::kColumns; ++column)
+            bytes[static_cast<std::size_t>(column)] = static_cast<std::uint8_t>(pattern.ColumnByte(column));
+        expected.emplace_back(bytes);
+    }
+    expected.emplace_back(std::nullopt);  // "?" was not imported
+    EXPECT_EQ(GlyphsForText(window->CodeGlyphs(), text->text()), expected);
+    const QImage picture = overview->Preview()->Picture();
+    EXPECT_EQ(picture, RenderDotMatrixText(expected, overview->findChild<QSpinBox*>("SpinBox_bod")->value())
+                           .convertToFormat(picture.format()));
+}
 
 }  // namespace
 }  // namespace pemra
