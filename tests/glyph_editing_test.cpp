@@ -718,5 +718,26 @@ TEST_F(GlyphEditingTest, GenerateAsksNothingForANameThatAssembles)
     EXPECT_EQ(program.exitCode, 0) << program.messages;
 }
 
+// The overview opens whole on the editor's screen, the test text below the glyphs included;
+// also registered on an X server of 1600 x 1000 at scale factor 2, whose 800 x 500 is less
+// than the overview's own size.
+class OverviewScreenTest : public GlyphEditingTest {};
+
+TEST_F(OverviewScreenTest, TheOverviewFitsTheScreenItOpensOn)
+{
+    GenerateABC();
+    OverviewWindow* overview = OpenOverview();
+    const QRect room = window->screen()->availableGeometry();
+    const std::string where = "a screen of " + std::to_string(room.width()) + " x " + std::to_string(room.height());
+    ASSERT_EQ(overview->screen(), window->screen());
+    EXPECT_TRUE(room.contains(overview->frameGeometry())) << where;
+    auto* text = overview->findChild<QWidget*>("ScrollArea_skusobny_text");
+    ASSERT_NE(text, nullptr);
+    const QRect shown(text->mapToGlobal(QPoint(0, 0)), text->size());
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_TRUE(room.contains(shown)) << where;
+    EXPECT_GT(overview->List()->viewport()->height(), 0) << "the glyphs keep some room";
+}
+
 }  // namespace
 }  // namespace pemra::test

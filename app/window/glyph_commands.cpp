@@ -68,6 +68,10 @@ OverviewWindow* TFormZnak::Overview()
         QRect place(frameGeometry().topRight() + QPoint(8, 0), m_overview->size() + frame);
         if (const QScreen* screen = this->screen()) {
             const QRect room = screen->availableGeometry();
+            // No larger than the screen's free area (a screen of 1600 x 1000 at scale factor 2
+            // holds 800 x 500), so that the test text below the glyphs stays in sight.
+            m_overview->resize(m_overview->size().boundedTo(room.size() - frame));
+            place.setSize(m_overview->size() + frame);
             if (place.right() > room.right())
                 place.moveRight(room.right());
             if (place.bottom() > room.bottom())
