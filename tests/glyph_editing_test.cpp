@@ -5,6 +5,8 @@
 #include "gpasm_runner.h"
 #include "glyph_cell_delegate.h"
 #include "glyph_pictures.h"
+#include "character_names.h"
+#include "listing_generator.h"
 #include "listing_files.h"
 #include "listing_view.h"
 #include "modal_boxes.h"
@@ -737,6 +739,47 @@ TEST_F(OverviewScreenTest, TheOverviewFitsTheScreenItOpensOn)
     EXPECT_TRUE(text->isVisible());
     EXPECT_TRUE(room.contains(shown)) << where;
     EXPECT_GT(overview->List()->viewport()->height(), 0) << "the glyphs keep some room";
+}
+
+// Each character of the text gets the latest glyph whose name stands for it, by the one table
+// of character names: the character as one byte of Windows-1250 or the import's name for it.
+TEST(GlyphsForTextTest, EachCharacterTakesTheLatestGlyphWhoseNameStandsForIt)
+{
+    const char* const names[] = {
+        "A",       " ",     "SPACE",   "c_caron", "\xE8" /* č */, "U20AC", "\x80" /* € */, "A_2",
+        "U0041" /* not the import's name of A */,  "SPACE_2", "space",   "Z",     "c_caron",
+    };
+    LineList code;
+    std::int32_t offset = 0;
+    std::vector<GlyphBytes> drawn;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        GlyphPattern pattern;
+        pattern.SetCell(static_cast<int>(i), true);  // every glyph its own drawing
+        const GeneratedGlyph lines = GenerateListingLines(pattern, names[i], offset);
+        for (const Text& line : lines.codeLines)
+            code.Append(line);
+        offset = lines.nextOffset;
+        drawn.push_back(BytesOf(pattern));
+    }
+    const GlyphReader reader(code);
+    ASSERT_EQ(reader.GlyphCount(), std::size(names));
+    const QString text = QString::fromUtf8("A č€xZ Ač");
+    const std::vector<DisplayCharacter> shown = GlyphsForText(reader, text);
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(text.size()));
+    // The same by the rule itself, glyph by glyph from the end.
+    for (int i = 0; i < text.size(); ++i) {
+        std::optional<GlyphBytes> expected;
+        for (std::size_t glyph = std::size(names); glyph-- > 0 && !expected;) {
+            if (CharacterOfGlyphName(names[glyph]) == static_cast<char32_t>(text[i].unicode()))
+                expected = drawn[glyph];
+        }
+        EXPECT_EQ(shown[static_cast<std::size_t>(i)], expected) << "character " << i;
+    }
+    EXPECT_EQ(shown[1], drawn[2]) << "the space by SPACE, the later of \" \" and SPACE";
+    EXPECT_EQ(shown[2], drawn[12]) << "č by the latest c_caron";
+    EXPECT_EQ(shown[3], drawn[6]) << "€ by its byte, later than U20AC";
+    EXPECT_EQ(shown[4], std::nullopt) << "x has no glyph";
+    EXPECT_EQ(shown[0], drawn[0]) << "A_2 and U0041 stand for no character";
 }
 
 }  // namespace

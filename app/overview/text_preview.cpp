@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <unordered_map>
+#include <vector>
 
 namespace pemra {
 
@@ -55,12 +56,27 @@ private:
 
 std::vector<DisplayCharacter> GlyphsForText(const GlyphReader& reader, const QString& text)
 {
-    // A glyph stands for the character its name gives: the one byte of Windows-1250 it is,
-    // or the name "Generuj všetky" gives the character (SPACE, c_caron, U20AC).
+    // A glyph stands for the character its name gives (CharacterOfGlyphName): the one byte of
+    // Windows-1250 it is, or the name "Generuj všetky" gives the character (SPACE, c_caron,
+    // U20AC). The names that stand for the characters wanted are looked up by name, so that
+    // a listing of many glyphs costs one look-up per glyph.
     const QList<uint> codes = text.toUcs4();
     std::unordered_map<char32_t, std::optional<GlyphBytes>> found;
-    for (const uint code : codes)
-        found.emplace(static_cast<char32_t>(code), std::nullopt);
+    std::unordered_map<Text, char32_t> names;
+    for (const uint code : codes) {
+        const auto character = static_cast<char32_t>(code);
+        if (!found.emplace(character, std::nullopt).second)
+            continue;
+        std::vector<Text> candidates = {GlyphNameFor(character)};
+        for (int byte = 0; byte < 256; ++byte) {
+            if (Cp1250Character(static_cast<unsigned char>(byte)) == character)
+                candidates.emplace_back(1, static_cast<char>(byte));
+        }
+        for (Text& name : candidates) {
+            if (CharacterOfGlyphName(name) == character)
+                names.emplace(std::move(name), character);
+        }
+    }
     std::size_t missing = found.size();
 
     // From the end, so that the latest glyph of a character is found first.
@@ -68,12 +84,12 @@ std::vector<DisplayCharacter> GlyphsForText(const GlyphReader& reader, const QSt
         const std::optional<GlyphBlock>& glyph = reader.Part(part).glyph;
         if (!glyph)
             continue;
-        const std::optional<char32_t> character = CharacterOfGlyphName(glyph->name);
-        if (!character)
+        const auto name = names.find(glyph->name);
+        if (name == names.end())
             continue;
-        const auto wanted = found.find(*character);
-        if (wanted != found.end() && !wanted->second) {
-            wanted->second = glyph->bytes;
+        std::optional<GlyphBytes>& bytes = found.at(name->second);
+        if (!bytes) {
+            bytes = glyph->bytes;
             --missing;
         }
     }
