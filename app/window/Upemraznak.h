@@ -147,6 +147,9 @@ private:
     void PickUpGlyph(std::size_t part);
     // "Nahraď znak": the picked-up block takes the drawing: one step.
     void Nahrad_znakTriggered();
+    // Before "Generuj" appends a glyph whose name one further back has: asks what to do (the
+    // picked-up glyph of that name can take the drawing instead). True goes on generating.
+    bool MayGenerateName(const Text& name);
     void Prehlad_znakovToggled(bool shown);
     void ShowPick();
 

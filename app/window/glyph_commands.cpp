@@ -68,6 +68,10 @@ OverviewWindow* TFormZnak::Overview()
         QRect place(frameGeometry().topRight() + QPoint(8, 0), m_overview->size() + frame);
         if (const QScreen* screen = this->screen()) {
             const QRect room = screen->availableGeometry();
+            // No larger than the screen's free area (a screen of 1600 x 1000 at scale factor 2
+            // holds 800 x 500), so that the test text below the glyphs stays in sight.
+            m_overview->resize(m_overview->size().boundedTo(room.size() - frame));
+            place.setSize(m_overview->size() + frame);
             if (place.right() > room.right())
                 place.moveRight(room.right());
             if (place.bottom() > room.bottom())
@@ -174,6 +178,39 @@ void TFormZnak::Nahrad_znakTriggered()
             break;
         }
     });
+}
+
+bool TFormZnak::MayGenerateName(const Text& name)
+{
+    const bool sameAsLast = name == m_state.LastGlyphName();
+    if (m_pick && m_pick->name == name && PickStillHolds(*m_codeGlyphs, *m_pick)) {
+        switch (AskAboutPickedName({Quoted(name), m_pick->offset, !sameAsLast})) {
+        case PickedNameAnswer::Replace:
+            Nahrad_znakTriggered();
+            m_nameField->Update();
+            return false;
+        case PickedNameAnswer::AddNew:
+            return true;
+        case PickedNameAnswer::Cancel:
+            return false;
+        }
+    }
+    if (sameAsLast)
+        return true;  // refused by Generuj itself, with its notice
+    // A name that does not assemble anyway is asked about once, as such.
+    if (CheckLabel(name).verdict == LabelVerdict::Broken)
+        return true;
+    // A second EQU of the symbol assembles only when it gives the same offset.
+    const std::optional<NameIndex::Use> earlier = m_nameField->Names().Find(name);
+    if (!earlier || earlier->offset == m_state.CurrentOffset())
+        return true;
+    return AskGenerateAnyway(
+        QString::fromUtf8("Znak s názvom %1 už je vo výpise na offsete %2: %3 by bol definovaný dvakrát a nebude "
+                          "fungovať v assembleri. Generovať aj tak?")
+            .arg(Quoted(name))
+            .arg(earlier->offset)
+            .arg(QString::fromLatin1(kOffsetSymbolPrefix.data(), static_cast<qsizetype>(kOffsetSymbolPrefix.size())) +
+                 ShownGlyphName(name)));
 }
 
 void TFormZnak::ShowPick()
