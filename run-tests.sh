@@ -3,10 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Beyond what the editor needs: the desktop-file, MIME and AppStream validators, dpkg-shlibdeps
-# for the package, Qt SVG to render the scalable icon in the tests, and an X server for the
-# tests that need real windows.
-scripts/install-deps.sh desktop-file-utils appstream dpkg-dev qt6-svg-dev xvfb xauth libxml2-utils shared-mime-info
+# The editor's packages and the tests' (scripts/install-deps.sh lists both).
+scripts/install-deps.sh --tests
 jobs=$(nproc)
 
 # The glyph table core and the listing files must build and pass without Qt.
@@ -14,7 +12,9 @@ cmake -S . -B build/no-qt -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_DISABLE_FIND
 cmake --build build/no-qt -j "$jobs"
 (cd build/no-qt && ctest -j "$jobs" --output-on-failure)
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo > build-release.log
+# The tests and benchmarks also in a build folder that run-editor.sh made for the editor alone.
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEMRA_BUILD_TESTS=ON -DPEMRA_BUILD_BENCHMARKS=ON \
+    > build-release.log
 cmake --build build/release -j "$jobs"
 (cd build/release && ctest -j "$jobs" --output-on-failure)
 

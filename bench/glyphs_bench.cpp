@@ -6,6 +6,7 @@
 #include "listing_view.h"
 #include "message_boxes.h"
 #include "overview_window.h"
+#include "text_preview.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -143,6 +144,20 @@ void BM_ScrollOverview(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ScrollOverview)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The test text's glyphs looked up in the listing: a text with a character no glyph has reads
+// every glyph, as after each change of a listing while the text is shown.
+void BM_TestTextGlyphs(benchmark::State& state)
+{
+    LineList code;
+    FillListing(code, nullptr, static_cast<int>(state.range(0)));
+    GlyphReader reader(code);
+    const QString text = QString::fromUtf8("Pemra 5x8: čšž € !");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GlyphsForText(reader, text));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TestTextGlyphs)->Arg(10)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pemra::bench

@@ -30,8 +30,9 @@ bool StartsWith(std::string_view bytes, std::string_view prefix)
 
 std::string ReadFontFile(const std::filesystem::path& file)
 {
-    // Not blocking, so that a named pipe is refused instead of waited on.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Not blocking, so that a named pipe is refused instead of waited on. A link is followed
+    // (font files are often links), and what it leads to is judged by the open descriptor.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         throw FontError(FontProblem::Unreadable, std::strerror(errno));
     struct Closer {
@@ -46,16 +47,24 @@ std::string ReadFontFile(const std::filesystem::path& file)
     if (static_cast<std::uintmax_t>(info.st_size) > kMaxFontFileSize)
         throw FontError(FontProblem::TooLarge, std::to_string(info.st_size) + " bytes");
 
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    // Read to the end, but never past the limit, whatever the size said: a file may grow
+    // while it is read, and some files tell no size at all.
+    constexpr std::size_t kAtMost = kMaxFontFileSize + 1;
+    std::string bytes(std::min<std::size_t>(static_cast<std::size_t>(info.st_size) + 1, kAtMost), '\0');
     std::size_t done = 0;
-    while (done < bytes.size()) {
+    for (;;) {
+        if (done == bytes.size()) {
+            if (bytes.size() == kAtMost)
+                throw FontError(FontProblem::TooLarge, "grew past the limit while it was read");
+            bytes.resize(std::min(bytes.size() * 2 + 4096, kAtMost));
+        }
         const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             throw FontError(FontProblem::Unreadable, std::strerror(errno));
         if (got == 0)
-            break;  // shrank while being read
+            break;
         done += static_cast<std::size_t>(got);
     }
     bytes.resize(done);
@@ -122,8 +131,10 @@ bool ReadNumber(std::string_view& text, long& value)
 void CheckBdfBitmapSizes(std::string_view bytes)
 {
     std::uintmax_t total = 0;
+    // Lines end as the font engine ends them: at CR, LF or CR LF (the empty line between the
+    // CR and the LF of a CR LF names no bitmap).
     for (std::size_t start = 0; start < bytes.size();) {
-        std::size_t end = bytes.find('\n', start);
+        std::size_t end = bytes.find_first_of("\r\n", start);
         if (end == std::string_view::npos)
             end = bytes.size();
         std::string_view line = bytes.substr(start, end - start);

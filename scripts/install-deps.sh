@@ -1,18 +1,42 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the editor and its tests need, only those that are missing.
+# Installs the Debian packages that are missing, as root or else through sudo: those the editor
+# needs to build and run, and with --tests also those of its tests, benchmarks and fuzzers.
+# Further arguments name more packages. --print lists the packages instead of installing them.
 # Safe to run again: with everything installed it changes nothing.
 set -euo pipefail
 
-packages=(
+# To build and run the editor: the compiler and CMake, Qt and its Slovak texts, the fonts of the
+# window, FreeType, Fontconfig and zlib, the misc-fixed fonts of "Písmo…", and gpasm for the
+# assembler check.
+editor_packages=(
     cmake g++ make pkg-config
-    libgtest-dev libbenchmark-dev libxcb1-dev
     qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-liberation2
-    gputils
     libfreetype-dev libfontconfig-dev zlib1g-dev xfonts-base
-    clang libclang-rt-14-dev
+    gputils
 )
-if [ "$#" -gt 0 ]; then
-    packages+=("$@")
+# Beyond those, for the tests: GoogleTest and Google Benchmark (with xcb for the benchmarks'
+# window probe), clang for the fuzzers, the desktop-file, MIME and AppStream validators,
+# dpkg-shlibdeps for the package, Qt SVG to render the scalable icon, and an X server for the
+# tests that need real windows.
+test_packages=(
+    libgtest-dev libbenchmark-dev libxcb1-dev
+    clang libclang-rt-14-dev
+    desktop-file-utils appstream dpkg-dev libxml2-utils shared-mime-info
+    qt6-svg-dev xvfb xauth
+)
+
+packages=("${editor_packages[@]}")
+print=false
+for argument in "$@"; do
+    case "$argument" in
+    --tests) packages+=("${test_packages[@]}") ;;
+    --print) print=true ;;
+    *) packages+=("$argument") ;;
+    esac
+done
+if "$print"; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
 fi
 
 missing=()

@@ -221,27 +221,31 @@ TEST_F(AssemblerWindowTest, TheQuestionDefaultsToNo)
     EXPECT_EQ(OffsetField(), "0");
 }
 
-TEST_F(AssemblerWindowTest, YesGeneratesAndHintsOrDuplicatesAreNotAsked)
+TEST_F(AssemblerWindowTest, YesGeneratesHintsAreNotAskedAndAUsedNameIsAskedOnce)
 {
-    ModalBoxes boxes({QString::fromUtf8("Áno"), QString::fromUtf8("Áno"), QString(), QString::fromUtf8("Áno")});
+    const QString yes = QString::fromUtf8("Áno");
+    ModalBoxes boxes({yes, yes, yes, QString(), yes});
     Generate("a b");
     EXPECT_EQ(boxes.Seen().size(), 1u);
     EXPECT_EQ(ViewLines("MemoOffset"), QStringList{"OFFSET_a b   EQU   0x00  ;0"});
-    Generate("a.b");
-    Generate("a b");  // used further back, and still not assembling: asked again
-    Generate("a.b");  // used further back only
+    Generate("a.b");  // a hint only
+    EXPECT_EQ(boxes.Seen().size(), 1u);
+    Generate("a b");  // used further back, and not assembling anyway: asked once
     EXPECT_EQ(boxes.Seen().size(), 2u);
+    Generate("a.b");  // used further back at another offset: will not assemble either
+    ASSERT_EQ(boxes.Seen().size(), 3u);
+    EXPECT_TRUE(boxes.Seen()[2].text.endsWith(kQuestionEnd));
     EXPECT_EQ(ViewLines("MemoOffset").size(), 4);
     // The repeated name is refused as specified, with no question before the notice.
     Generate("a.b");
-    ASSERT_EQ(boxes.Seen().size(), 3u);
-    EXPECT_TRUE(boxes.Seen()[2].text.endsWith("!!!"));
+    ASSERT_EQ(boxes.Seen().size(), 4u);
+    EXPECT_TRUE(boxes.Seen()[3].text.endsWith("!!!"));
     // The same for a broken name.
     Generate("a b");
     Generate("a b");
-    ASSERT_EQ(boxes.Seen().size(), 5u);
-    EXPECT_TRUE(boxes.Seen()[3].text.endsWith(kQuestionEnd));
-    EXPECT_EQ(boxes.Seen()[4].text, QString::fromUtf8("Taký názov znaku už existuje, zmeň názov!!!"));
+    ASSERT_EQ(boxes.Seen().size(), 6u);
+    EXPECT_TRUE(boxes.Seen()[4].text.endsWith(kQuestionEnd));
+    EXPECT_EQ(boxes.Seen()[5].text, QString::fromUtf8("Taký názov znaku už existuje, zmeň názov!!!"));
 }
 
 TEST_F(AssemblerWindowTest, TheStatusLineFollowsGenerujZmazAndTheOffset)

@@ -316,5 +316,68 @@ TEST(BadFontFile, ManyWideGlyphsAreRefusedBeforeTheEngineAllocatesThem)
     }
 }
 
+// The font engine ends BDF lines at CR, LF or CR LF; the guard reads them the same way, so
+// huge bitmaps are refused whatever the line ends, and a small font reads with any of them.
+TEST(BadFontFile, HugeBitmapsAreRefusedWhateverTheLineEnds)
+{
+    struct LineEnd {
+        const char* what;
+        const char* bytes;
+    };
+    const LineEnd ends[] = {{"LF", "\n"}, {"CR", "\r"}, {"CR LF", "\r\n"}};
+    const auto font = [](const std::string& end, int glyphs, const char* bbx, const std::string& rows) {
+        std::string bdf = "STARTFONT 2.1" + end + "FONT x" + end + "SIZE 8 75 75" + end + "FONTBOUNDINGBOX 5 8 0 -1" +
+                          end + "STARTPROPERTIES 4" + end + "FONT_ASCENT 7" + end + "FONT_DESCENT 1" + end +
+                          "CHARSET_REGISTRY \"ISO10646\"" + end + "CHARSET_ENCODING \"1\"" + end + "ENDPROPERTIES" + end + "CHARS " + std::to_string(glyphs) + end;
+        for (int i = 0; i < glyphs; ++i)
+            bdf += "STARTCHAR c" + end + "ENCODING " + std::to_string(65 + i) + end + "SWIDTH 500 0" + end +
+                   "DWIDTH 5 0" + end + "BBX " + bbx + end + "BITMAP" + end + rows + "ENDCHAR" + end;
+        return bdf + "ENDFONT" + end;
+    };
+    for (const LineEnd& end : ends) {
+        SCOPED_TRACE(end.what);
+        // 300 glyphs of 1024 x 511 without their rows: 20 MB in the engine, from 30 kB of file.
+        const std::string huge = font(end.bytes, 300, "1024 511 0 0", "");
+        ASSERT_LT(huge.size(), kMaxFontFileSize);
+        try {
+            BitmapFont::FromBytes(huge);
+            ADD_FAILURE() << "opened";
+        } catch (const FontError& error) {
+            EXPECT_EQ(error.Problem(), FontProblem::TooLarge) << error.what();
+        }
+        // One 1 x 2 glyph, a dot in each of rows 5 and 6 of column 0: the engine reads it.
+        const std::string small = font(end.bytes, 1, "1 2 0 0", std::string("80") + end.bytes + "80" + end.bytes);
+        const BitmapFont read = BitmapFont::FromBytes(small);
+        const FontGlyph glyph = read.Glyph(U'A');
+        EXPECT_EQ(glyph.fit, Fit::Whole);
+        EXPECT_EQ(Picture(glyph.pattern), ".....\n.....\n.....\n.....\n.....\n#....\n#....\n.....\n");
+    }
+}
+
+// What a font's name leads to is judged by the open file: links to a device or a pipe are
+// refused at once, unread and unwaited for; a link to a font file is read.
+TEST(BadFontFile, LinksAreJudgedByWhatTheyLeadTo)
+{
+    test::TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / "zero.pcf");
+    fs::create_symlink("/dev/urandom", folder / "random.bdf");
+    fs::create_symlink(folder / "pipe", folder / "pipe.pcf.gz");
+    fs::create_symlink(kData / "placement.bdf", folder / "linked.bdf");
+    for (const char* name : {"zero.pcf", "random.bdf", "pipe.pcf.gz"}) {
+        SCOPED_TRACE(name);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            BitmapFont::Open(folder / name);
+            ADD_FAILURE() << "opened";
+        } catch (const FontError& error) {
+            EXPECT_EQ(error.Problem(), FontProblem::Unreadable) << error.what();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    }
+    EXPECT_EQ(BitmapFont::Open(folder / "linked.bdf").Glyph(U'A').pattern,
+              BitmapFont::Open(kData / "placement.bdf").Glyph(U'A').pattern);
+}
+
 }  // namespace
 }  // namespace pemra

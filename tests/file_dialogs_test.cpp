@@ -285,6 +285,47 @@ TEST_F(FileDialogsTest, ReplacingAsksNamingEveryFileOfThePairThatExists)
     }
 }
 
+// Saving through a link writes the code file it leads to and the offset file beside that one;
+// the question names exactly the files the save would replace.
+TEST_F(FileDialogsTest, TheReplaceQuestionFollowsTheSavesRuleForLinks)
+{
+    std::filesystem::create_directory(folder / "target");
+    std::filesystem::create_symlink(folder / "target" / "real.kod", folder / "link.kod");
+    struct Case {
+        const char* what;
+        bool offsetsBesideTarget;
+        bool offsetsBesideLink;
+        QStringList named;
+    };
+    const Case cases[] = {
+        {"the offset file beside the target", true, false, {"real.kod", "real.kod.off"}},
+        {"an offset file beside the link only", false, true, {"real.kod"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RestartEditor();
+        WriteBytes(folder / "target" / "real.kod", "old code\r\n");
+        std::filesystem::remove(folder / "target" / "real.kod.off");
+        std::filesystem::remove(folder / "link.kod.off");
+        if (c.offsetsBesideTarget)
+            WriteBytes(folder / "target" / "real.kod.off", "old offsets\r\n");
+        if (c.offsetsBesideLink)
+            WriteBytes(folder / "link.kod.off", "someone else's\r\n");
+        ModalBoxes boxes({kNo});
+        AnswerDialogs(boxes, {InFolder("link.kod")});
+        GenerateGlyph("A");
+        Click("Button_do_suboru");
+        ASSERT_EQ(boxes.Seen().size(), 1u);
+        const QString question = boxes.Seen()[0].text;
+        for (const char* file : {"real.kod", "real.kod.off", "link.kod", "link.kod.off"}) {
+            const QString quoted = QString::fromUtf8("„%1“").arg(QString::fromLatin1(file));
+            EXPECT_EQ(question.contains(quoted), c.named.contains(QString::fromLatin1(file)))
+                << file << " in " << question.toStdString();
+        }
+        EXPECT_EQ(ReadBytes(folder / "target" / "real.kod"), "old code\r\n") << "Nie replaces nothing";
+    }
+}
+
 TEST_F(FileDialogsTest, TheDialogsStartWhereTheLastPairWasAlsoInTheNextRun)
 {
     QDir(Folder()).mkdir("fonts");

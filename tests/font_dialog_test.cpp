@@ -2,16 +2,22 @@
 // same glyphs drawn and generated one by one; the question past 255; unusable font files.
 #include "bitmap_font.h"
 #include "font_dialog.h"
+#include "font_pictures.h"
+#include "font_words.h"
 #include "gpasm_runner.h"
 #include "listing_files.h"
 #include "modal_boxes.h"
+#include "overview_window.h"
+#include "text_preview.h"
 #include "temp_folder.h"
 #include "window_driver.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QTest>
 #include <QUndoStack>
 
@@ -364,6 +370,180 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFontCase{"NoUnicodeMap", kData / "no_unicode_map.bdf", FontProblem::NoUnicodeMap},
                     BadFontCase{"Missing", kData / "none.pcf", FontProblem::Unreadable}),
     [](const testing::TestParamInfo<BadFontCase>& info) { return info.param.what; });
+
+// The test text finds each imported character by the name the import gave it: the space
+// (SPACE) shows as the font's empty cell, not as a missing glyph, and so do č (c_caron) and €
+// (U20AC); a character never imported stays missing.
+TEST_F(FontDialogTest, TheTestTextShowsImportedCharactersByTheirNames)
+{
+    const BitmapFont font = BitmapFont::Open(PEMRA_MISC_FIXED_5X8);
+    ASSERT_NE(OpenDialog(), nullptr);
+    Type(QString::fromUtf8("A č€"));
+    PressEnter();
+    ASSERT_FALSE(dialog->isVisible());
+    const QStringList names = {"OFFSET_A", "OFFSET_SPACE", "OFFSET_c_caron", "OFFSET_U20AC"};
+    ASSERT_EQ(window->State().OffsetListing().Count(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(QString::fromStdString(std::string(window->State().OffsetListing().Get(i))).startsWith(names[int(i)] + "   "));
+
+    OverviewWindow* overview = window->Overview();
+    overview->show();
+    auto* text = overview->findChild<QLineEdit*>("Edit_skusobny_text");
+    ASSERT_NE(text, nullptr);
+    text->setText(QString::fromUtf8("A č€?"));
+
+    std::vector<DisplayCharacter> expected;
+    for (const char32_t character : {U'A', U' ', U'č', U'€'}) {
+        GlyphBytes bytes{};
+        const GlyphPattern pattern = font.Glyph(character).pattern;
+        for (int column = 0; column < GlyphPattern::kColumns; ++column)
+            bytes[static_cast<std::size_t>(column)] = static_cast<std::uint8_t>(pattern.ColumnByte(column));
+        expected.emplace_back(bytes);
+    }
+    expected.emplace_back(std::nullopt);  // "?" was not imported
+    EXPECT_EQ(GlyphsForText(window->CodeGlyphs(), text->text()), expected);
+    const QImage picture = overview->Preview()->Picture();
+    EXPECT_EQ(picture, RenderDotMatrixText(expected, overview->findChild<QSpinBox*>("SpinBox_bod")->value())
+                           .convertToFormat(picture.format()));
+}
+
+TEST(FontWordsTest, CountsTakeTheSlovakFormOfTheirNoun)
+{
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "0 znakov"}, {1, "1 znak"}, {2, "2 znaky"}, {3, "3 znaky"}, {4, "4 znaky"},
+        {5, "5 znakov"}, {11, "11 znakov"}, {1426, "1426 znakov"},
+    };
+    for (const auto& [count, text] : cases)
+        EXPECT_EQ(SlovakCount(count, kCharacters), QString::fromUtf8(text));
+    EXPECT_EQ(SlovakCount(1, kBytes), QString::fromUtf8("1 bajt"));
+    EXPECT_EQ(SlovakCount(8, kDots), QString::fromUtf8("8 bodov"));
+    EXPECT_EQ(QString::fromUtf8(SlovakForm(3, kTakes)), QString::fromUtf8("zaberú"));
+}
+
+// The dialog's summary counts characters and bytes in Slovak.
+TEST_F(FontDialogTest, TheSummarySaysOneZnakThreeZnakyFiveZnakov)
+{
+    ASSERT_NE(OpenDialog(), nullptr);
+    const std::pair<const char*, const char*> cases[] = {
+        {"A", "1 znak: 5 bajtov tabuľky, offset 0 až 4."},
+        {"ABC", "3 znaky: 15 bajtov tabuľky, offset 0 až 14."},
+        {"ABCDE", "5 znakov: 25 bajtov tabuľky, offset 0 až 24."},
+    };
+    auto* characters = InDialog<QLineEdit>("Characters");
+    for (const auto& [typed, summary] : cases) {
+        characters->setText(QString::fromLatin1(typed));
+        EXPECT_EQ(dialog->findChild<QLabel*>("Summary")->text(), QString::fromUtf8(summary));
+    }
+    EXPECT_TRUE(dialog->findChild<QLabel*>("FontInfo")->text().contains(QString::fromUtf8("výška 8 bodov"))) <<
+        dialog->findChild<QLabel*>("FontInfo")->text().toStdString();
+}
+
+TEST_F(FontDialogTest, APresetTakesTheHexadecimalDigits)
+{
+    ASSERT_NE(OpenDialog(), nullptr);
+    auto* presets = InDialog<QComboBox>("Presets");
+    const int hex = presets->findText(QString::fromUtf8("Šestnástkové číslice 0–9, A–F"));
+    ASSERT_GT(hex, 0);
+    emit presets->activated(hex);
+    EXPECT_EQ(InDialog<QLineEdit>("Characters")->text(), "0123456789ABCDEF");
+    EXPECT_EQ(InDialog<QListWidget>("Previews")->count(), 16);
+    PressEnter();
+    ASSERT_EQ(window->State().OffsetListing().Count(), 16u);
+    EXPECT_EQ(window->State().OffsetListing().Get(15), "OFFSET_F   EQU   0x4B  ;75");
+}
+
+// The cell's frame shows faintly around a whole character, so that the rows its dots leave
+// empty show; outside it the picture is white, inside it only the dots are black.
+TEST(FontGlyphPictureTest, AWholeCharacterShowsItsCellFaintly)
+{
+    FontGlyph glyph;
+    glyph.fit = FontGlyph::Fit::Whole;
+    glyph.pattern.SetCell(1, true);  // column 0, row 1
+    const QImage picture = FontGlyphPicture(glyph);
+    ASSERT_EQ(picture.size(), QSize(24, 36));
+    const QColor white(Qt::white);
+    const QColor black(Qt::black);
+    EXPECT_EQ(picture.pixelColor(0, 0), white);
+    for (const QPoint frame : {QPoint(1, 1), QPoint(1, 20), QPoint(22, 34), QPoint(12, 1), QPoint(12, 34)}) {
+        const QColor colour = picture.pixelColor(frame);
+        EXPECT_NE(colour, white) << frame.x() << ", " << frame.y();
+        EXPECT_GT(colour.lightness(), 160) << "faint";
+    }
+    EXPECT_EQ(picture.pixelColor(2, 2), white) << "row 0 is empty";
+    EXPECT_EQ(picture.pixelColor(2, 6), black) << "row 1 has the dot";
+    EXPECT_EQ(picture.pixelColor(5, 9), black);
+    EXPECT_EQ(picture.pixelColor(6, 10), white);
+}
+
+// At scale factor 1.5 every dot is 6 x 6 device pixels and the picture fills the 24 x 36 of
+// the dialog exactly, so nothing scales it.
+TEST(FontGlyphPictureTest, AtAScaleFactorTheDotsAreWholeDevicePixels)
+{
+    FontGlyph glyph;
+    glyph.fit = FontGlyph::Fit::Whole;
+    for (const int cell : {0, 9, 18, 27, 36, 39})
+        glyph.pattern.SetCell(cell, true);
+    for (const qreal ratio : {1.25, 1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const QImage picture = FontGlyphPicture(glyph, ratio);
+        EXPECT_EQ(picture.devicePixelRatio(), ratio);
+        EXPECT_EQ(picture.size(), QSize(qRound(24 * ratio), qRound(36 * ratio)));
+        const int dot = static_cast<int>(4 * ratio);
+        const QPoint cell((picture.width() - 5 * dot) / 2, (picture.height() - 8 * dot) / 2);
+        int black = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QPoint inCell = QPoint(x, y) - cell;
+                const bool inside = inCell.x() >= 0 && inCell.y() >= 0 && inCell.x() < 5 * dot && inCell.y() < 8 * dot;
+                const bool on = inside && glyph.pattern.Cell(inCell.x() / dot * 8 + inCell.y() / dot);
+                black += picture.pixelColor(x, y) == QColor(Qt::black);
+                if (inside)
+                    ASSERT_EQ(picture.pixelColor(x, y), on ? QColor(Qt::black) : QColor(Qt::white)) << x << ", " << y;
+            }
+        }
+        EXPECT_EQ(black, 6 * dot * dot);
+    }
+}
+
+// Where a picture lies in a grab of the screen, pixel for pixel; nothing when it is not there.
+std::optional<QPoint> FindPicture(const QImage& screen, const QImage& picture)
+{
+    const QImage haystack = screen.convertToFormat(QImage::Format_RGB32);
+    const QImage needle = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y + needle.height() <= haystack.height(); ++y) {
+        for (int x = 0; x + needle.width() <= haystack.width(); ++x) {
+            bool same = true;
+            for (int row = 0; row < needle.height() && same; ++row) {
+                const auto* a = reinterpret_cast<const QRgb*>(haystack.constScanLine(y + row)) + x;
+                const auto* b = reinterpret_cast<const QRgb*>(needle.constScanLine(row));
+                same = std::equal(b, b + needle.width(), a, [](QRgb p, QRgb q) { return (p | 0xFF000000u) == (q | 0xFF000000u); });
+            }
+            if (same)
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+// The previews on screen are the pictures drawn for the screen, unscaled (also registered at
+// scale factor 1.5, where a scaled picture would be blurred).
+TEST_F(FontDialogTest, PreviewsArePaintedInDevicePixels)
+{
+    ASSERT_NE(OpenDialog(), nullptr);
+    InDialog<QLineEdit>("Characters")->setText("AB");
+    auto* previews = InDialog<QListWidget>("Previews");
+    ASSERT_EQ(previews->count(), 2);
+    const qreal ratio = previews->devicePixelRatioF();
+    const BitmapFont font = BitmapFont::Open(PEMRA_MISC_FIXED_5X8);
+    // B is not the current item, so it is drawn as it is.
+    const QImage expected = FontGlyphPicture(font.Glyph(U'B'), ratio);
+    const QImage shot = previews->viewport()->grab().toImage();
+    EXPECT_EQ(shot.devicePixelRatio(), ratio);
+    const std::optional<QPoint> at = FindPicture(shot, expected);
+    ASSERT_TRUE(at) << "B's picture is not on screen as drawn, at ratio " << ratio;
+    const QRect item = previews->visualItemRect(previews->item(1));
+    EXPECT_TRUE(QRectF(item.topLeft() * ratio, item.size() * ratio).contains(QRectF(*at, expected.size())));
+}
 
 }  // namespace
 }  // namespace pemra

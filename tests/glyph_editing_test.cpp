@@ -2,8 +2,11 @@
 // the overview, replacing it, the overview following the listing, and the text preview.
 #include "editor_harness.h"
 #include "font_letters.h"
+#include "gpasm_runner.h"
 #include "glyph_cell_delegate.h"
 #include "glyph_pictures.h"
+#include "character_names.h"
+#include "listing_generator.h"
 #include "listing_files.h"
 #include "listing_view.h"
 #include "modal_boxes.h"
@@ -14,6 +17,10 @@
 #include "window_driver.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -115,6 +122,8 @@ protected:
 
     OverviewWindow* OpenOverview()
     {
+        // Active again, as after a box closes.
+        QApplication::setActiveWindow(window.get());
         QTest::keyClick(window.get(), Qt::Key_F2);
         OverviewWindow* overview = window->Overview();
         EXPECT_TRUE(overview->isVisible()) << "F2 opens the overview";
@@ -462,6 +471,7 @@ QImage ExpectedDisplay(const std::vector<std::optional<GlyphPattern>>& character
 
 TEST_F(GlyphEditingTest, TheTextPreviewShowsABPixelForPixel)
 {
+    ModalBoxes boxes({QString::fromUtf8("Áno")});  // A again, further on: generated all the same
     Generate(Letter("B"), "A");  // an older glyph named A: the latest one counts
     Generate(Letter("A"), "A2");
     Generate(Letter("A"), "A");
@@ -488,6 +498,288 @@ TEST_F(GlyphEditingTest, TheTextPreviewShowsABPixelForPixel)
 
     QTest::mouseClick(overview->findChild<QPushButton*>("Button_kopiruj_obrazok"), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(withoutB.format()), withoutB);
+}
+
+// A message box as "Generuj" showed it, and how it was answered.
+struct AskedBox {
+    QString text;
+    QStringList buttons;  // without their "&", sorted
+    QString defaultButton;
+    QString escapeButton;
+};
+
+// Answers the next message box while it lives: Enter (its default button), Escape, or a click
+// on the button of that text; records what the box offered.
+class NextBox : public QObject {
+public:
+    static constexpr const char* kEnter = "<Enter>";
+    static constexpr const char* kEscape = "<Escape>";
+
+    explicit NextBox(QString answer) : m_answer(std::move(answer))
+    {
+        connect(&m_timer, &QTimer::timeout, this, &NextBox::Poll);
+        m_timer.start(5);
+    }
+    const std::vector<AskedBox>& Asked() const { return m_asked; }
+
+private:
+    static QString Plain(const QAbstractButton* button) { return button ? button->text().remove('&') : QString(); }
+
+    void Poll()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box == m_answered)
+            return;
+        m_answered = box;
+        AskedBox asked{box->text(), {}, Plain(box->defaultButton()), Plain(box->escapeButton())};
+        QAbstractButton* click = nullptr;
+        for (QAbstractButton* button : box->buttons()) {
+            asked.buttons << Plain(button);
+            if (Plain(button) == m_answer)
+                click = button;
+        }
+        // In the order of their names: the style decides where each stands.
+        asked.buttons.sort();
+        m_asked.push_back(asked);
+        QTimer::singleShot(0, box, [box, click, answer = m_answer] {
+            if (answer == kEnter)
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (answer == kEscape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (click)
+                QTest::mouseClick(click, Qt::LeftButton);
+            else
+                box->reject();
+        });
+    }
+
+    QString m_answer;
+    QTimer m_timer;
+    QPointer<QMessageBox> m_answered;
+    std::vector<AskedBox> m_asked;
+};
+
+// The pair saved and assembled by gpasm in the computed-jump program.
+test::AssembledProgram Assemble(const EditorState& state, const TempFolder& folder)
+{
+    SaveListings(state, folder / "font.kod");
+    WriteBytes(folder / "main.asm", ComputedJumpProgram("font.kod.off", "font.kod"));
+    return AssembleWithGpasm(folder.Path());
+}
+
+enum class PickedAnswer { Enter, Replace, AddNew, Cancel, Escape };
+
+struct PickedCase {
+    const char* what;
+    PickedAnswer answer;
+};
+
+class GenerateOnPickedGlyphTest : public GlyphEditingTest, public testing::WithParamInterface<PickedCase> {};
+
+// A glyph picked up, two dots changed, "Generuj": the question, and what each answer does.
+TEST_P(GenerateOnPickedGlyphTest, AsksAndDoesWhatTheAnswerSays)
+{
+    GenerateABC();
+    DoubleClickLine("MemoKod", 7 + 3);  // B
+    ASSERT_TRUE(window->PickedGlyph());
+    ClickCell(0);
+    ClickCell(39);
+    GlyphPattern corrected = Letter("B");
+    corrected.SetCell(0, false);
+    corrected.SetCell(39, true);
+    const Text codeBefore = window->State().CodeListing().GetText();
+    const Text offsetsBefore = window->State().OffsetListing().GetText();
+    const int steps = window->History().count();
+
+    const char* answers[] = {NextBox::kEnter, "Nahradiť", "Pridať nový", "Zrušiť", NextBox::kEscape};
+    NextBox box(QString::fromUtf8(answers[static_cast<int>(GetParam().answer)]));
+    Click("Button_generuj");
+
+    ASSERT_EQ(box.Asked().size(), 1u) << "one question";
+    const AskedBox& asked = box.Asked()[0];
+    EXPECT_TRUE(asked.text.contains(QString::fromUtf8("„B“"))) << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.contains(QString::fromUtf8("offset 5"))) << asked.text.toStdString();
+    EXPECT_EQ(asked.buttons, QStringList({QString::fromUtf8("Nahradiť"), QString::fromUtf8("Pridať nový"),
+                                          QString::fromUtf8("Zrušiť")}));
+    EXPECT_EQ(asked.defaultButton, QString::fromUtf8("Nahradiť"));
+    EXPECT_EQ(asked.escapeButton, QString::fromUtf8("Zrušiť"));
+    EXPECT_EQ(BytesOf(GridPattern()), BytesOf(corrected)) << "the drawing stays whatever the answer";
+
+    const test::AssembledProgram program = Assemble(window->State(), folder);
+    switch (GetParam().answer) {
+    case PickedAnswer::Enter:
+    case PickedAnswer::Replace: {
+        // The same as "Nahraď znak": B takes the drawing in its place, one step, and gpasm
+        // takes the pair.
+        EditorHarness direct;
+        direct.Generate(Letter("A"), "A");
+        direct.Generate(corrected, "B");
+        direct.Generate(Letter("C"), "C");
+        EXPECT_EQ(window->State().CodeListing().GetText(), direct.state.CodeListing().GetText());
+        EXPECT_EQ(window->State().OffsetListing().GetText(), offsetsBefore);
+        EXPECT_EQ(OffsetField(), "15");
+        EXPECT_EQ(window->History().count(), steps + 1);
+        EXPECT_EQ(window->History().undoText(), QString::fromUtf8("Nahraď znak B"));
+        ASSERT_EQ(program.exitCode, 0) << program.messages;
+        EXPECT_EQ(program.symbols.at("OFFSET_B"), 5u);
+        for (int column = 0; column < GlyphPattern::kColumns; ++column)
+            EXPECT_EQ(program.words.at(kTableStart + 5 + static_cast<std::uint32_t>(column)),
+                      0x3400 | corrected.ColumnByte(column))
+                << column;
+        break;
+    }
+    case PickedAnswer::AddNew:
+        // What the user asked for: a second B at 15, which gpasm refuses.
+        EXPECT_EQ(ViewLines("MemoOffset").size(), 4);
+        EXPECT_EQ(ViewLines("MemoOffset").back(), "OFFSET_B   EQU   0x0F  ;15");
+        EXPECT_EQ(OffsetField(), "20");
+        EXPECT_NE(program.exitCode, 0);
+        EXPECT_NE(program.messages.find("116"), std::string::npos) << program.messages;
+        break;
+    case PickedAnswer::Cancel:
+    case PickedAnswer::Escape:
+        EXPECT_EQ(window->State().CodeListing().GetText(), codeBefore);
+        EXPECT_EQ(window->State().OffsetListing().GetText(), offsetsBefore);
+        EXPECT_EQ(window->History().count(), steps);
+        EXPECT_EQ(OffsetField(), "15");
+        EXPECT_EQ(program.exitCode, 0) << program.messages;
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachAnswer, GenerateOnPickedGlyphTest,
+                         testing::Values(PickedCase{"EnterReplaces", PickedAnswer::Enter},
+                                         PickedCase{"Replace", PickedAnswer::Replace},
+                                         PickedCase{"AddNew", PickedAnswer::AddNew},
+                                         PickedCase{"Cancel", PickedAnswer::Cancel},
+                                         PickedCase{"EscapeCancels", PickedAnswer::Escape}),
+                         [](const testing::TestParamInfo<PickedCase>& info) { return info.param.what; });
+
+// The picked glyph is the last one: "Generuj" would refuse to repeat it, so only "Nahradiť"
+// and "Zrušiť" are offered.
+TEST_F(GlyphEditingTest, GenerateOnThePickedLastGlyphOffersToReplaceIt)
+{
+    GenerateABC();
+    DoubleClickLine("MemoKod", 14 + 2);  // C
+    ClickCell(20);
+    GlyphPattern corrected = Letter("C");
+    corrected.SetCell(20, !corrected.Cell(20));
+    NextBox box(NextBox::kEnter);
+    Click("Button_generuj");
+    ASSERT_EQ(box.Asked().size(), 1u);
+    EXPECT_EQ(box.Asked()[0].buttons, QStringList({QString::fromUtf8("Nahradiť"), QString::fromUtf8("Zrušiť")}));
+    EXPECT_EQ(box.Asked()[0].defaultButton, QString::fromUtf8("Nahradiť"));
+    EXPECT_EQ(ViewLines("MemoOffset").size(), 3);
+    EXPECT_EQ(window->CodeGlyphs().Part(2).glyph->bytes, BytesOf(corrected));
+}
+
+struct UsedNameCase {
+    const char* what;
+    const char* answer;
+    bool generated;
+};
+
+class GenerateUsedNameTest : public GlyphEditingTest, public testing::WithParamInterface<UsedNameCase> {};
+
+// A name further back, with no pick-up of it (here B is picked up, A typed): the question of
+// names that will not assemble, "Nie" the default.
+TEST_P(GenerateUsedNameTest, AsksWhetherToGenerateANameThatWillNotAssemble)
+{
+    GenerateABC();
+    DoubleClickLine("MemoKod", 7 + 3);  // B
+    TypeInto("Edit_znak", "A");
+    NextBox box(QString::fromUtf8(GetParam().answer));
+    Click("Button_generuj");
+    ASSERT_EQ(box.Asked().size(), 1u);
+    EXPECT_EQ(box.Asked()[0].text,
+              QString::fromUtf8("Znak s názvom „A“ už je vo výpise na offsete 0: OFFSET_A by bol definovaný dvakrát "
+                                "a nebude fungovať v assembleri. Generovať aj tak?"));
+    EXPECT_EQ(box.Asked()[0].buttons, QStringList({QString::fromUtf8("Nie"), QString::fromUtf8("Áno")}));
+    EXPECT_EQ(box.Asked()[0].defaultButton, QString::fromUtf8("Nie"));
+    EXPECT_EQ(ViewLines("MemoOffset").size(), GetParam().generated ? 4 : 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachAnswer, GenerateUsedNameTest,
+                         testing::Values(UsedNameCase{"EnterKeepsTheListing", NextBox::kEnter, false},
+                                         UsedNameCase{"NoKeepsTheListing", "Nie", false},
+                                         UsedNameCase{"YesGenerates", "Áno", true}),
+                         [](const testing::TestParamInfo<UsedNameCase>& info) { return info.param.what; });
+
+// The same name at the same offset assembles (the second EQU agrees with the first), and a
+// new name asks nothing.
+TEST_F(GlyphEditingTest, GenerateAsksNothingForANameThatAssembles)
+{
+    GenerateABC();
+    NextBox box(NextBox::kEscape);
+    TypeInto("Edit_offset", "0");
+    Generate(Letter("B"), "A");
+    Generate(Letter("A"), "D");
+    EXPECT_TRUE(box.Asked().empty());
+    EXPECT_EQ(ViewLines("MemoOffset").size(), 5);
+    const test::AssembledProgram program = Assemble(window->State(), folder);
+    EXPECT_EQ(program.exitCode, 0) << program.messages;
+}
+
+// The overview opens whole on the editor's screen, the test text below the glyphs included;
+// also registered on an X server of 1600 x 1000 at scale factor 2, whose 800 x 500 is less
+// than the overview's own size.
+class OverviewScreenTest : public GlyphEditingTest {};
+
+TEST_F(OverviewScreenTest, TheOverviewFitsTheScreenItOpensOn)
+{
+    GenerateABC();
+    OverviewWindow* overview = OpenOverview();
+    const QRect room = window->screen()->availableGeometry();
+    const std::string where = "a screen of " + std::to_string(room.width()) + " x " + std::to_string(room.height());
+    ASSERT_EQ(overview->screen(), window->screen());
+    EXPECT_TRUE(room.contains(overview->frameGeometry())) << where;
+    auto* text = overview->findChild<QWidget*>("ScrollArea_skusobny_text");
+    ASSERT_NE(text, nullptr);
+    const QRect shown(text->mapToGlobal(QPoint(0, 0)), text->size());
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_TRUE(room.contains(shown)) << where;
+    EXPECT_GT(overview->List()->viewport()->height(), 0) << "the glyphs keep some room";
+}
+
+// Each character of the text gets the latest glyph whose name stands for it, by the one table
+// of character names: the character as one byte of Windows-1250 or the import's name for it.
+TEST(GlyphsForTextTest, EachCharacterTakesTheLatestGlyphWhoseNameStandsForIt)
+{
+    const char* const names[] = {
+        "A",       " ",     "SPACE",   "c_caron", "\xE8" /* č */, "U20AC", "\x80" /* € */, "A_2",
+        "U0041" /* not the import's name of A */,  "SPACE_2", "space",   "Z",     "c_caron",
+    };
+    LineList code;
+    std::int32_t offset = 0;
+    std::vector<GlyphBytes> drawn;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        GlyphPattern pattern;
+        pattern.SetCell(static_cast<int>(i), true);  // every glyph its own drawing
+        const GeneratedGlyph lines = GenerateListingLines(pattern, names[i], offset);
+        for (const Text& line : lines.codeLines)
+            code.Append(line);
+        offset = lines.nextOffset;
+        drawn.push_back(BytesOf(pattern));
+    }
+    const GlyphReader reader(code);
+    ASSERT_EQ(reader.GlyphCount(), std::size(names));
+    const QString text = QString::fromUtf8("A č€xZ Ač");
+    const std::vector<DisplayCharacter> shown = GlyphsForText(reader, text);
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(text.size()));
+    // The same by the rule itself, glyph by glyph from the end.
+    for (int i = 0; i < text.size(); ++i) {
+        std::optional<GlyphBytes> expected;
+        for (std::size_t glyph = std::size(names); glyph-- > 0 && !expected;) {
+            if (CharacterOfGlyphName(names[glyph]) == static_cast<char32_t>(text[i].unicode()))
+                expected = drawn[glyph];
+        }
+        EXPECT_EQ(shown[static_cast<std::size_t>(i)], expected) << "character " << i;
+    }
+    EXPECT_EQ(shown[1], drawn[2]) << "the space by SPACE, the later of \" \" and SPACE";
+    EXPECT_EQ(shown[2], drawn[12]) << "č by the latest c_caron";
+    EXPECT_EQ(shown[3], drawn[6]) << "€ by its byte, later than U20AC";
+    EXPECT_EQ(shown[4], std::nullopt) << "x has no glyph";
+    EXPECT_EQ(shown[0], drawn[0]) << "A_2 and U0041 stand for no character";
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ public:
     // The offset of the glyph picked up for editing, or nothing; its own name is told as such.
     void SetPicked(std::optional<std::int64_t> offset);
     const NameAdvice& Advice() const { return m_advice; }
+    // The names the offset listing already uses.
+    const NameIndex& Names() const { return m_names; }
     QAction* Indicator() const { return m_indicator; }
 
 signals:

@@ -2,6 +2,7 @@
 
 #include "cp1250.h"
 #include "font_pictures.h"
+#include "font_words.h"
 #include "character_names.h"
 #include "listing_generator.h"
 
@@ -36,6 +37,7 @@ struct Preset {
 
 const Preset kPresets[] = {
     {"Číslice 0–9", U"0123456789"},
+    {"Šestnástkové číslice 0–9, A–F", U"0123456789ABCDEF"},
     {"Veľké písmená A–Z", U"ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
     {"Malé písmená a–z", U"abcdefghijklmnopqrstuvwxyz"},
     {"Tlačiteľné znaky ASCII", U" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"},
@@ -136,7 +138,7 @@ void FontDialog::CreateControls()
     m_previews->setViewMode(QListView::IconMode);
     m_previews->setResizeMode(QListView::Adjust);
     m_previews->setMovement(QListView::Static);
-    m_previews->setIconSize(FontGlyphPicture({}).size());
+    m_previews->setIconSize(FontGlyphPictureSize());
     m_previews->setGridSize(QSize(88, 84));
     m_previews->setWordWrap(true);
     m_previews->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -239,10 +241,10 @@ void FontDialog::OpenFontFile(const QString& file)
     } else {
         try {
             m_font = BitmapFont::Open(ToPath(file));
-            QString info = FromUtf8("%1: výška %2 bodov, %3 znakov.")
+            QString info = FromUtf8("%1: výška %2, %3.")
                                .arg(QString::fromStdString(m_font->FamilyName()))
-                               .arg(m_font->StrikeHeight())
-                               .arg(m_font->CharacterCount());
+                               .arg(SlovakCount(m_font->StrikeHeight(), kDots))
+                               .arg(SlovakCount(static_cast<std::int64_t>(m_font->CharacterCount()), kCharacters));
             if (m_font->StrikeHeight() != kPreferredStrikeHeight)
                 info += FromUtf8(" Písmo nie je 8 bodov vysoké: znaky sa vložia bez zmeny veľkosti "
                                  "a čo sa do mriežky 5 × 8 nezmestí, sa oreže.");
@@ -281,7 +283,7 @@ void FontDialog::ShowCharacters()
             // The name under the character, unless it is the character itself.
             const QString character = CharacterText(m_chosen[i]);
             const QString name = DecodeCp1250(m_names[i]);
-            auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(FontGlyphPicture(glyph))),
+            auto* item = new QListWidgetItem(PreviewIcon(glyph),
                                              name == character ? character : character + "\n" + name);
             QString tip = FromUtf8("Názov: %1").arg(DecodeCp1250(m_names[i]));
             switch (glyph.fit) {
@@ -307,6 +309,12 @@ void FontDialog::ShowCharacters()
     ShowSummary();
 }
 
+QIcon FontDialog::PreviewIcon(const FontGlyph& glyph) const
+{
+    // Drawn at the screen's resolution, so that Qt does not scale (and blur) it.
+    return QIcon(QPixmap::fromImage(FontGlyphPicture(glyph, m_previews->devicePixelRatioF())));
+}
+
 void FontDialog::ShowSummary()
 {
     if (m_chosen.empty()) {
@@ -319,7 +327,11 @@ void FontDialog::ShowSummary()
     std::size_t clipped = 0;
     for (const FontGlyph& glyph : m_glyphs)
         clipped += glyph.fit == FontGlyph::Fit::Clipped ? 1 : 0;
-    QString text = FromUtf8("%1 znakov: %2 bajtov tabuľky, offset %3 až %4.").arg(m_chosen.size()).arg(bytes).arg(start).arg(last);
+    QString text = FromUtf8("%1: %2 tabuľky, offset %3 až %4.")
+                       .arg(SlovakCount(static_cast<std::int64_t>(m_chosen.size()), kCharacters))
+                       .arg(SlovakCount(bytes, kBytes))
+                       .arg(start)
+                       .arg(last);
     if (last > 255)
         text += FromUtf8(" Tabuľka tak presiahne 255, najvyšší offset, ktorý udrží bajt.");
     if (clipped > 0)
@@ -385,10 +397,11 @@ void FontDialog::GenerateAllClick()
     const std::int64_t last = start + static_cast<std::int64_t>(m_chosen.size()) * kBytesPerGlyph - 1;
     if (last > 255) {
         QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
-                        FromUtf8("%1 znakov zaberie %2 bajtov tabuľky, od offsetu %3 po %4, a to je viac "
+                        FromUtf8("%1 %2 %3 tabuľky, od offsetu %4 po %5, a to je viac "
                                  "ako 255, najvyšší offset, ktorý udrží bajt. Generovať ich aj tak?")
-                            .arg(m_chosen.size())
-                            .arg(last - start + 1)
+                            .arg(SlovakCount(static_cast<std::int64_t>(m_chosen.size()), kCharacters))
+                            .arg(FromUtf8(SlovakForm(static_cast<std::int64_t>(m_chosen.size()), kTakes)))
+                            .arg(SlovakCount(last - start + 1, kBytes))
                             .arg(start)
                             .arg(last),
                         QMessageBox::NoButton, this);

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QComboBox;
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -61,6 +62,8 @@ private:
     void ApplyPreset(int index);
     void ShowCharacters();
     void ShowSummary();
+    // A chosen character's picture as the previews show it, in the screen's device pixels.
+    QIcon PreviewIcon(const FontGlyph& glyph) const;
     void ShowMessage(const QString& text);
     // The chosen characters that the font cannot give, as the user would type them.
     QString UnusableCharacters(FontGlyph::Fit fit) const;

@@ -2,20 +2,41 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace pemra {
 
 namespace {
 
 constexpr int kDot = 4;
 constexpr int kFrame = 2;
+// Light enough to stay behind the dots, dark enough to see on white.
+const QColor kCellFrame(0xD4, 0xD4, 0xD4);
+
+bool IsOne(qreal ratio)
+{
+    return std::abs(ratio - 1) < 1e-6;
+}
 
 }  // namespace
 
-QImage FontGlyphPicture(const FontGlyph& glyph)
+QSize FontGlyphPictureSize()
 {
-    const int width = GlyphPattern::kColumns * kDot + 2 * kFrame;
-    const int height = GlyphPattern::kRows * kDot + 2 * kFrame;
-    QImage image(width, height, QImage::Format_RGB32);
+    return QSize(GlyphPattern::kColumns * kDot + 2 * kFrame, GlyphPattern::kRows * kDot + 2 * kFrame);
+}
+
+QImage FontGlyphPicture(const FontGlyph& glyph, qreal ratio)
+{
+    const bool one = IsOne(ratio) || ratio <= 0;
+    const QSize designed = FontGlyphPictureSize();
+    const QSize size = one ? designed : QSize(qRound(designed.width() * ratio), qRound(designed.height() * ratio));
+    const int dot = one ? kDot : std::max(1, static_cast<int>(std::floor(kDot * ratio + 1e-6)));
+    const int line = one ? 1 : std::max(1, static_cast<int>(std::lround(ratio)));
+    const QRect cell((size.width() - GlyphPattern::kColumns * dot) / 2, (size.height() - GlyphPattern::kRows * dot) / 2,
+                     GlyphPattern::kColumns * dot, GlyphPattern::kRows * dot);
+
+    QImage image(size, QImage::Format_RGB32);
     const bool usable = glyph.fit == FontGlyph::Fit::Whole || glyph.fit == FontGlyph::Fit::Clipped;
     QColor frame = Qt::white;
     if (glyph.fit == FontGlyph::Fit::Clipped)
@@ -24,18 +45,23 @@ QImage FontGlyphPicture(const FontGlyph& glyph)
         frame = Qt::gray;
     image.fill(frame);
     QPainter painter(&image);
-    painter.fillRect(kFrame, kFrame, width - 2 * kFrame, height - 2 * kFrame, usable ? Qt::white : Qt::lightGray);
-    for (int cell = 0; cell < GlyphPattern::kCells; ++cell) {
-        if (glyph.pattern.Cell(cell)) {
-            painter.fillRect(kFrame + cell / GlyphPattern::kRows * kDot, kFrame + cell % GlyphPattern::kRows * kDot,
-                             kDot, kDot, Qt::black);
+    if (glyph.fit == FontGlyph::Fit::Whole)
+        painter.fillRect(cell.adjusted(-line, -line, line, line), kCellFrame);
+    painter.fillRect(cell, usable ? Qt::white : Qt::lightGray);
+    for (int index = 0; index < GlyphPattern::kCells; ++index) {
+        if (glyph.pattern.Cell(index)) {
+            painter.fillRect(cell.left() + index / GlyphPattern::kRows * dot,
+                             cell.top() + index % GlyphPattern::kRows * dot, dot, dot, Qt::black);
         }
     }
     if (!usable) {
-        painter.setPen(Qt::darkGray);
-        painter.drawLine(kFrame, kFrame, width - kFrame - 1, height - kFrame - 1);
-        painter.drawLine(width - kFrame - 1, kFrame, kFrame, height - kFrame - 1);
+        painter.setPen(QPen(Qt::darkGray, line));
+        painter.drawLine(cell.topLeft(), cell.bottomRight());
+        painter.drawLine(cell.topRight(), cell.bottomLeft());
     }
+    painter.end();
+    if (!one)
+        image.setDevicePixelRatio(ratio);
     return image;
 }
 

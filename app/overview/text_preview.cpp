@@ -1,6 +1,6 @@
 #include "text_preview.h"
 
-#include "cp1250.h"
+#include "character_names.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
+#include <vector>
 
 namespace pemra {
 
@@ -54,35 +56,48 @@ private:
 
 std::vector<DisplayCharacter> GlyphsForText(const GlyphReader& reader, const QString& text)
 {
-    // A character names a glyph when it is one byte of Windows-1250.
-    std::vector<int> bytes;
-    std::array<bool, 256> wanted{};
-    for (const char32_t codePoint : text.toUcs4()) {
-        const std::optional<Text> encoded = EncodeCp1250(QString::fromUcs4(&codePoint, 1));
-        const int byte = encoded && encoded->size() == 1 ? static_cast<unsigned char>((*encoded)[0]) : -1;
-        bytes.push_back(byte);
-        if (byte >= 0)
-            wanted[static_cast<std::size_t>(byte)] = true;
+    // A glyph stands for the character its name gives (CharacterOfGlyphName): the one byte of
+    // Windows-1250 it is, or the name "Generuj všetky" gives the character (SPACE, c_caron,
+    // U20AC). The names that stand for the characters wanted are looked up by name, so that
+    // a listing of many glyphs costs one look-up per glyph.
+    const QList<uint> codes = text.toUcs4();
+    std::unordered_map<char32_t, std::optional<GlyphBytes>> found;
+    std::unordered_map<Text, char32_t> names;
+    for (const uint code : codes) {
+        const auto character = static_cast<char32_t>(code);
+        if (!found.emplace(character, std::nullopt).second)
+            continue;
+        std::vector<Text> candidates = {GlyphNameFor(character)};
+        for (int byte = 0; byte < 256; ++byte) {
+            if (Cp1250Character(static_cast<unsigned char>(byte)) == character)
+                candidates.emplace_back(1, static_cast<char>(byte));
+        }
+        for (Text& name : candidates) {
+            if (CharacterOfGlyphName(name) == character)
+                names.emplace(std::move(name), character);
+        }
     }
-    std::size_t missing = static_cast<std::size_t>(std::count(wanted.begin(), wanted.end(), true));
+    std::size_t missing = found.size();
 
-    // From the end, so that the latest glyph of a name is found first.
-    std::array<std::optional<GlyphBytes>, 256> found{};
+    // From the end, so that the latest glyph of a character is found first.
     for (std::size_t part = reader.PartCount(); part-- > 0 && missing > 0;) {
         const std::optional<GlyphBlock>& glyph = reader.Part(part).glyph;
-        if (!glyph || glyph->name.size() != 1)
+        if (!glyph)
             continue;
-        const auto byte = static_cast<unsigned char>(glyph->name[0]);
-        if (wanted[byte] && !found[byte]) {
-            found[byte] = glyph->bytes;
+        const auto name = names.find(glyph->name);
+        if (name == names.end())
+            continue;
+        std::optional<GlyphBytes>& bytes = found.at(name->second);
+        if (!bytes) {
+            bytes = glyph->bytes;
             --missing;
         }
     }
 
     std::vector<DisplayCharacter> characters;
-    characters.reserve(bytes.size());
-    for (const int byte : bytes)
-        characters.push_back(byte >= 0 ? found[static_cast<std::size_t>(byte)] : std::nullopt);
+    characters.reserve(static_cast<std::size_t>(codes.size()));
+    for (const uint code : codes)
+        characters.push_back(found.at(static_cast<char32_t>(code)));
     return characters;
 }
 

@@ -13,8 +13,9 @@ class QSpinBox;
 
 namespace pemra {
 
-// Each character of the text, as the display would show it: the glyph whose name is that
-// character (the latest when several share it), or nothing for a character with no glyph.
+// Each character of the text, as the display would show it: the latest glyph whose name stands
+// for that character (the character itself as one byte of Windows-1250, or the name the
+// import gives it: SPACE, c_caron, U20AC), or nothing for a character with no glyph.
 std::vector<DisplayCharacter> GlyphsForText(const GlyphReader& reader, const QString& text);
 
 class DisplayPanel;

@@ -3,6 +3,7 @@
 #include "cp1250.h"
 #include "editor_state.h"
 #include "glyph_list_model.h"
+#include "label_rules.h"
 #include "listing_view.h"
 #include "message_boxes.h"
 #include "name_check.h"
@@ -10,6 +11,7 @@
 #include "tool_window_place.h"
 
 #include <QAction>
+#include <QScreen>
 
 namespace pemra {
 
@@ -57,9 +59,16 @@ OverviewWindow* PickUp::Overview()
         connect(m_overview, &OverviewWindow::GlyphChosen, this, &PickUp::PickUpGlyph);
         connect(m_overview, &OverviewWindow::Hidden, this, [this] { m_parts.overview->setChecked(false); });
 
+        // No larger than the screen's free area (a screen of 1600 x 1000 at scale factor 2
+        // holds 800 x 500), so that the test text below the glyphs stays in sight.
+        if (const QScreen* screen = m_parts.window->screen()) {
+            const QSize frame = m_parts.window->frameGeometry().size() - m_parts.window->size();
+            m_overview->resize(m_overview->size().boundedTo(screen->availableGeometry().size() - frame));
+        }
         // Beside the editor's window, clear of the code listing whose glyphs it shows.
         const ListingView* code = m_parts.codeView;
-        PlaceToolWindow(*m_overview, *m_parts.window, code->mapToGlobal(QPoint(code->width(), 0)).x() + 1);
+        PlaceToolWindow(*m_overview, m_overview->size(), *m_parts.window,
+                        code->mapToGlobal(QPoint(code->width(), 0)).x() + 1);
         ShowPick();
     }
     return m_overview;
@@ -152,6 +161,39 @@ void PickUp::Nahrad_znakTriggered()
             break;
         }
     });
+}
+
+bool PickUp::MayGenerateName(const Text& name)
+{
+    const bool sameAsLast = name == m_state.LastGlyphName();
+    if (m_pick && m_pick->name == name && PickStillHolds(*m_codeGlyphs, *m_pick)) {
+        switch (AskAboutPickedName({Quoted(name), m_pick->offset, !sameAsLast})) {
+        case PickedNameAnswer::Replace:
+            Nahrad_znakTriggered();
+            m_parts.nameField->Update();
+            return false;
+        case PickedNameAnswer::AddNew:
+            return true;
+        case PickedNameAnswer::Cancel:
+            return false;
+        }
+    }
+    if (sameAsLast)
+        return true;  // refused by Generuj itself, with its notice
+    // A name that does not assemble anyway is asked about once, as such.
+    if (CheckLabel(name).verdict == LabelVerdict::Broken)
+        return true;
+    // A second EQU of the symbol assembles only when it gives the same offset.
+    const std::optional<NameIndex::Use> earlier = m_parts.nameField->Names().Find(name);
+    if (!earlier || earlier->offset == m_state.CurrentOffset())
+        return true;
+    return AskGenerateAnyway(
+        QString::fromUtf8("Znak s názvom %1 už je vo výpise na offsete %2: %3 by bol definovaný dvakrát a nebude "
+                          "fungovať v assembleri. Generovať aj tak?")
+            .arg(Quoted(name))
+            .arg(earlier->offset)
+            .arg(QString::fromLatin1(kOffsetSymbolPrefix.data(), static_cast<qsizetype>(kOffsetSymbolPrefix.size())) +
+                 ShownGlyphName(name)));
 }
 
 void PickUp::ShowPick()

@@ -55,6 +55,9 @@ public:
     void PickUpGlyph(std::size_t part);
     // "Nahraď znak".
     void Nahrad_znakTriggered();
+    // Before "Generuj" appends a glyph whose name one further back has: asks what to do (the
+    // picked-up glyph of that name can take the drawing instead). True goes on generating.
+    bool MayGenerateName(const Text& name);
     void Prehlad_znakovToggled(bool shown);
 
 signals:

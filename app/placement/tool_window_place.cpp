@@ -26,19 +26,26 @@ std::optional<QRect> ToolWindowPlace(const QRect& frame, const QSize& wanted, co
     return QRect(from, top, width, height);
 }
 
-void PlaceToolWindow(QWidget& tool, const QWidget& window, int clearOf)
+void PlaceToolWindow(QWidget& tool, QSize wanted, const QWidget& window, int clearOf)
 {
     const QScreen* screen = window.screen();
     if (!screen)
         return;
-    const QSize decoration = window.frameGeometry().size() - window.size();
-    const QSize wanted = tool.sizeHint().expandedTo(tool.size()) + decoration;
-    const QSize least = tool.minimumSizeHint() + decoration;
-    if (const std::optional<QRect> place =
-            ToolWindowPlace(window.frameGeometry(), wanted, least, clearOf, screen->availableGeometry())) {
-        tool.move(place->topLeft());
-        tool.resize(place->size() - decoration);
+    const QRect room = screen->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    const QSize decoration = frame.size() - window.size();
+    const std::optional<QRect> place =
+        ToolWindowPlace(frame, wanted + decoration, tool.minimumSizeHint() + decoration, clearOf, room);
+    QRect rect = place.value_or(QRect(frame.topRight() + QPoint(1, 0), wanted + decoration));
+    if (!place) {
+        rect.moveRight(std::min(rect.right(), room.right()));
+        rect.moveBottom(std::min(rect.bottom(), room.bottom()));
+        rect.moveLeft(std::max(rect.left(), room.left()));
+        rect.moveTop(std::max(rect.top(), room.top()));
     }
+    tool.move(rect.topLeft());
+    if (rect.size() - decoration != tool.size())
+        tool.resize(rect.size() - decoration);
 }
 
 }  // namespace pemra

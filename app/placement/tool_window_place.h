@@ -18,9 +18,10 @@ namespace pemra {
 std::optional<QRect> ToolWindowPlace(const QRect& frame, const QSize& wanted, const QSize& least, int clearOf,
                                      const QRect& room);
 
-// The one rule for every tool window of the editor: the tool goes where ToolWindowPlace says on
-// the screen of window, clear of the listing whose right edge is at clearOf (a screen x), at
-// its size hint or its size if larger. Its frame is taken to be as thick as window's own.
-void PlaceToolWindow(QWidget& tool, const QWidget& window, int clearOf);
+// The one rule for every tool window of the editor: the tool, of the size wanted (without its
+// frame), goes where ToolWindowPlace says on the screen of window, clear of the listing whose
+// right edge is at clearOf (a screen x); where none of those places fits, right of window's
+// frame, pushed back onto the screen. Its frame is taken to be as thick as window's own.
+void PlaceToolWindow(QWidget& tool, QSize wanted, const QWidget& window, int clearOf);
 
 }  // namespace pemra

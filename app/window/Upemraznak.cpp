@@ -265,6 +265,8 @@ void TFormZnak::Button_generujClick()
             ShowNotice(QString::fromUtf8(kUnencodableName));
             return;
         }
+        if (!name->empty() && !m_pickUp->MayGenerateName(*name))
+            return;
         // Only a name that would be accepted is asked about; the refusals come as specified.
         if (!name->empty() && *name != m_state.LastGlyphName()) {
             const LabelCheck check = CheckLabel(*name);

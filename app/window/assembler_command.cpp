@@ -47,7 +47,8 @@ void AssemblerCommand::Run()
             m_showMessage(QString::fromUtf8("Zoznam sa od kontroly zmenil: skontroluj ho znova (F7)"));
         });
         // Beside the window rather than over the code listing whose lines it selects.
-        PlaceToolWindow(*m_dialog, *m_window, m_codeView->mapToGlobal(QPoint(m_codeView->width(), 0)).x() + 1);
+        PlaceToolWindow(*m_dialog, m_dialog->sizeHint().expandedTo(m_dialog->size()), *m_window,
+                        m_codeView->mapToGlobal(QPoint(m_codeView->width(), 0)).x() + 1);
     }
     m_dialog->show();
     m_dialog->raise();

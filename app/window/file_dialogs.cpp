@@ -3,14 +3,18 @@
 #include "editor_settings.h"
 #include "listing_files.h"
 #include "message_boxes.h"
+#include "pair_paths.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+
+#include <filesystem>
 
 namespace pemra {
 
@@ -120,9 +124,12 @@ QString ListingFileDialogs::ChooseFileToSave()
 
 QStringList ExistingPairFiles(const QString& codeFile)
 {
+    // The files the save would write: through a link, the code file it leads to and the
+    // offset file beside that one.
+    const PairPaths pair = ResolvePair(std::filesystem::path(QFile::encodeName(codeFile).toStdString()));
     QStringList existing;
-    for (const QString& file : {codeFile, codeFile + QString::fromLatin1(kOffsetFileSuffix)}) {
-        const QFileInfo info(file);
+    for (const std::filesystem::path& path : {pair.code, pair.offsets}) {
+        const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(path.string())));
         if ((info.exists() || info.isSymLink()) && !info.isDir())
             existing << info.absoluteFilePath();
     }

@@ -37,7 +37,8 @@ private:
     QFileDialog* m_saveDialog = nullptr;
 };
 
-// The files of the pair of codeFile that already exist, code file first.
+// The files of the pair of codeFile that already exist, code file first, where the save puts
+// them: a link is followed for the code file, and the offset file lies beside its target.
 QStringList ExistingPairFiles(const QString& codeFile);
 
 // Asked before a save replaces files: names every file of the pair that exists. True replaces;

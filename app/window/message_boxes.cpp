@@ -118,4 +118,32 @@ UnsavedGlyphsAnswer AskAboutUnsavedGlyphs(UnsavedGlyphsOccasion occasion)
     }
 }
 
+PickedNameAnswer AskAboutPickedName(const PickedNameQuestion& question)
+{
+    QMessageBox box(QMessageBox::Question, ApplicationTitle(),
+                    QString::fromUtf8("Znak %1 (offset %2) je vybraný na úpravu. Nahradiť ho novou kresbou?")
+                        .arg(question.name)
+                        .arg(question.offset));
+    box.setObjectName("PickedNameQuestion");
+    box.setInformativeText(
+        question.mayAdd
+            ? QString::fromUtf8("Nový znak s rovnakým názvom by sa v assembleri nepreložil: jeho symbol OFFSET_ by bol "
+                                "definovaný dvakrát.")
+            : QString::fromUtf8("Nový znak s rovnakým názvom Generuj nepridá: je to posledný vygenerovaný znak."));
+    QPushButton* replace = box.addButton(QString::fromUtf8("Na&hradiť"), QMessageBox::AcceptRole);
+    QPushButton* add = question.mayAdd ? box.addButton(QString::fromUtf8("&Pridať nový"), QMessageBox::DestructiveRole)
+                                       : nullptr;
+    QPushButton* cancel = box.addButton(QString::fromUtf8("&Zrušiť"), QMessageBox::RejectRole);
+    box.setDefaultButton(replace);
+    box.setEscapeButton(cancel);
+    box.setWindowModality(Qt::ApplicationModal);
+    FitCaption(box);
+    box.exec();
+    if (box.clickedButton() == replace)
+        return PickedNameAnswer::Replace;
+    if (add && box.clickedButton() == add)
+        return PickedNameAnswer::AddNew;
+    return PickedNameAnswer::Cancel;
+}
+
 }  // namespace pemra

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class QMessageBox;
 class QWidget;
 
@@ -37,5 +39,17 @@ enum class UnsavedGlyphsAnswer { SaveFirst, Discard, Cancel };
 // What would lose them: closing the editor, or loading another pair over them.
 enum class UnsavedGlyphsOccasion { Close, Load };
 UnsavedGlyphsAnswer AskAboutUnsavedGlyphs(UnsavedGlyphsOccasion occasion);
+
+// "Generuj" with the name of the glyph picked up for editing: put the drawing into that glyph
+// ("Nahradiť", the default, as "Nahraď znak" does), append a new glyph of the same name
+// ("Pridať nový"), or do nothing ("Zrušiť", also Escape). Without mayAdd (the picked glyph is
+// the last one, which "Generuj" refuses to repeat) there is no "Pridať nový".
+enum class PickedNameAnswer { Replace, AddNew, Cancel };
+struct PickedNameQuestion {
+    QString name;  // as shown, quoted
+    std::int64_t offset = 0;
+    bool mayAdd = true;
+};
+PickedNameAnswer AskAboutPickedName(const PickedNameQuestion& question);
 
 }  // namespace pemra

@@ -86,7 +86,9 @@ public:
     {
         // Qt may ask from any thread.
         std::call_once(m_loaded, [this] {
-            m_translation.load(m_file);
+            // Without the file Qt's texts stay English; the editor's own table still gives the
+            // buttons that matter in Slovak, so a failed load needs nothing more.
+            [[maybe_unused]] const bool loaded = m_translation.load(m_file);
             m_read = true;
         });
         return m_translation.translate(context, sourceText, disambiguation, n);
