@@ -96,6 +96,11 @@ TEST_F(RecoveryCopyTest, TheFileReadsBackAsTheWorkAfterEveryKindOfChange)
     for (const auto& [what, change] : changes) {
         change();
         copy->WriteNow();
+        // Before the first change there is nothing to keep, and no copy.
+        if (std::string_view(what) == "first write") {
+            EXPECT_FALSE(QFile::exists(copy->FilePath())) << what;
+            continue;
+        }
         EXPECT_TRUE(Written() == WorkOf(state, name)) << what;
     }
 }
@@ -202,27 +207,11 @@ QByteArray ThreeBatches(std::vector<qsizetype>& batchEnds)
     return file;
 }
 
-// The check of a batch is the CRC-32 every reader of the file computes: the standard check
-// value, and byte-by-byte computing for every length and every place a run starts.
+// The check of a batch is the program's one CRC-32, zlib's: the standard check value.
 TEST(RecoveryFileTest, TheChecksumIsTheStandardCrc32)
 {
-    EXPECT_EQ(RecoveryCrc32("123456789"), 0xCBF43926u);
-    EXPECT_EQ(RecoveryCrc32(""), 0u);
-    std::string bytes(300, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>(i * 131 + 7);
-    for (std::size_t from = 0; from < 9; ++from) {
-        for (std::size_t length = 0; from + length <= bytes.size(); length += 1 + length / 8) {
-            std::uint32_t crc = 0xFFFFFFFFu;
-            for (const char byte : std::string_view(bytes).substr(from, length)) {
-                crc ^= static_cast<unsigned char>(byte);
-                for (int bit = 0; bit < 8; ++bit)
-                    crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-            }
-            EXPECT_EQ(RecoveryCrc32(std::string_view(bytes).substr(from, length)), crc ^ 0xFFFFFFFFu)
-                << from << " " << length;
-        }
-    }
+    EXPECT_EQ(RecoveryChecksumOf("123456789"), 0xCBF43926u);
+    EXPECT_EQ(CommitRecord("123456789"), QByteArray("commit 10\n8:cbf43926\n"));
 }
 
 TEST(RecoveryFileTest, AFileCutAnywhereButAtTheEndOfAWriteIsSeenAsCut)
@@ -237,12 +226,26 @@ TEST(RecoveryFileTest, AFileCutAnywhereButAtTheEndOfAWriteIsSeenAsCut)
     EXPECT_EQ(whole.work.nameField, "N");
     EXPECT_EQ(whole.work.lastGlyphName, "L");
 
+    // Cut inside a later batch (a short write, a power cut during an append), the file holds
+    // the work of its whole batches, and says that its last batch was cut; cut inside the first,
+    // it holds nothing to go by.
     for (qsizetype size = 0; size < file.size(); ++size) {
         const RecoveryFileContent cut = ReadRecoveryFile(file.left(size));
+        const auto after = std::upper_bound(batchEnds.begin(), batchEnds.end(), size);
         const bool atBatchEnd = std::find(batchEnds.begin(), batchEnds.end(), size) != batchEnds.end();
-        EXPECT_EQ(cut.status, atBatchEnd ? RecoveryFileContent::Status::Whole : RecoveryFileContent::Status::Damaged)
-            << "cut at " << size;
+        if (atBatchEnd) {
+            EXPECT_EQ(cut.status, RecoveryFileContent::Status::Whole) << "cut at " << size;
+        } else if (after - batchEnds.begin() <= 1) {
+            EXPECT_EQ(cut.status, RecoveryFileContent::Status::Damaged) << "cut at " << size;
+        } else {
+            EXPECT_EQ(cut.status, RecoveryFileContent::Status::Cut) << "cut at " << size;
+            const RecoveryFileContent before = ReadRecoveryFile(file.left(*(after - 1)));
+            EXPECT_TRUE(cut.work == before.work) << "cut at " << size;
+        }
     }
+    // Zeros where a write had taken room, as a power cut may leave them, are a cut too.
+    EXPECT_EQ(ReadRecoveryFile(file.left(batchEnds[2] + 5) + QByteArray(300, '\0')).status,
+              RecoveryFileContent::Status::Cut);
 }
 
 TEST(RecoveryFileTest, EveryChangedByteIsSeen)
@@ -316,7 +319,7 @@ TEST(RecoveryFileTest, TheNameFieldIsTakenExactlyWhenQtKeepsItsBytes)
         std::string file = RecoveryHeader();
         RecoveredState state;
         state.nameFieldUtf8 = bytes;
-        file += WholeRecoveryBatch(state);
+        file += WholeRecoveryBatch(state, RecoveryChecksumOf);
         // Decoded as the reader does: a byte order mark at the start stays the character U+FEFF.
         QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
         const QString decoded = decoder.decode(name);
@@ -340,7 +343,7 @@ TEST(RecoveryFileTest, ANameStartingWithAByteOrderMarkComesBackWhole)
     RecoveredState state;
     state.nameFieldUtf8 = "\xEF\xBB\xBF" "A";
     state.codeLines = {" ;znak A   offset = 0"};
-    file += WholeRecoveryBatch(state);
+    file += WholeRecoveryBatch(state, RecoveryChecksumOf);
     const RecoveryFileContent content = ReadRecoveryFile(QByteArray(file.data(), static_cast<qsizetype>(file.size())));
     EXPECT_EQ(content.status, RecoveryFileContent::Status::Whole);
     EXPECT_EQ(content.work.nameField, QString(QChar(0xFEFF)) + QLatin1Char('A'));
@@ -373,7 +376,7 @@ TEST(RecoveryFileTest, TheWritersWholeCopyIsTheCoresWholeCopy)
     batch.NameField(QString::fromUtf8("\xC5\xBD"));
     batch.Drawing(state.pattern);
     const QByteArray written = batch.Take();
-    EXPECT_EQ(std::string(written.constData(), static_cast<std::size_t>(written.size())), WholeRecoveryBatch(state));
+    EXPECT_EQ(std::string(written.constData(), static_cast<std::size_t>(written.size())), WholeRecoveryBatch(state, RecoveryChecksumOf));
 }
 
 }  // namespace
@@ -382,7 +385,7 @@ TEST(RecoveryFileTest, TheWritersWholeCopyIsTheCoresWholeCopy)
 namespace pemra::test {
 namespace {
 
-TEST(RecoveryCopyFailureTest, AFailedWriteIsToldOnceAndTheWorkGoesOn)
+TEST(RecoveryCopyFailureTest, AFailedWriteIsToldEachTimeAndTheWorkGoesOn)
 {
     TempFolder home;
     // A file where the folder should be: nothing can be written under it, whoever runs this.
@@ -401,7 +404,8 @@ TEST(RecoveryCopyFailureTest, AFailedWriteIsToldOnceAndTheWorkGoesOn)
     EXPECT_FALSE(told.front().isEmpty());
     state.GenerateGlyph("B");
     copy.WriteNow();
-    EXPECT_EQ(told.size(), 1) << "told once while it keeps failing";
+    ASSERT_EQ(told.size(), 2) << "told at every write while it keeps failing";
+    EXPECT_FALSE(told.back().isEmpty());
     EXPECT_EQ(state.OffsetListing().Count(), 2u);
 }
 

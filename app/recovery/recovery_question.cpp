@@ -20,16 +20,24 @@ QString RecoveredWorkSummary(const RecoveredWork& work)
     return summary;
 }
 
-RecoveryAnswer AskRestoreWork(const RecoveredWork& work, QWidget* parent)
+RecoveryAnswer AskRestoreWork(const RecoveredWork& work, QWidget* parent, RecoveredEnd end)
 {
     QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
                     QString::fromUtf8("Editor sa minule neukončil riadne. Obnoviť prácu, ktorá nebola uložená?"),
                     QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("RecoveryQuestion"));
-    box.setInformativeText(RecoveredWorkSummary(work));
+    QString summary = RecoveredWorkSummary(work);
+    if (end == RecoveredEnd::LastChangeMayBeMissing)
+        summary += QString::fromUtf8("\nPosledná zmena môže chýbať: jej zápis sa nedokončil.");
+    box.setInformativeText(summary);
     QPushButton* restore = box.addButton(QString::fromUtf8("Obnoviť"), QMessageBox::AcceptRole);
     QPushButton* discard = box.addButton(QString::fromUtf8("Zahodiť"), QMessageBox::DestructiveRole);
     box.setDefaultButton(restore);
+    // Escape and closing the box answer neither: a button of their own that is never shown,
+    // since a box without an escape button can be neither escaped nor closed.
+    QPushButton* later = box.addButton(QString::fromUtf8("Neskôr"), QMessageBox::RejectRole);
+    later->hide();
+    box.setEscapeButton(later);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     if (box.clickedButton() == restore)

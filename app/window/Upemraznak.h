@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QSessionManager;
 class QUndoStack;
 
 namespace pemra {
@@ -83,6 +84,13 @@ public:
     void OfferRecovery();
     // The recovery copy of this window's work.
     RecoveryCopy& Recovery() { return *m_recovery; }
+    // The end of the session (session_end.h): a signal ends the editor without a question,
+    // keeping the copy only when it holds unsaved work; at a logout the unsaved-work question
+    // comes when the session manager allows it, else the copy is kept.
+    void EndWithoutQuestion();
+    void CommitSessionData(QSessionManager& manager);
+    // Saves the pair to this code file, as "Ulož do súboru" does once its dialog chose it.
+    void SavePairAs(const QString& file);
 
     // The glyph blocks of the code listing, read back as it changes.
     const GlyphReader& CodeGlyphs() const { return *m_codeGlyphs; }
@@ -194,6 +202,7 @@ private:
 
     // Declared after the state it follows, so that it goes first.
     std::unique_ptr<RecoveryCopy> m_recovery;
+    bool m_workLetGo = false;  // at a logout, the user saved or let the unsaved work go
 };
 
 }  // namespace pemra
