@@ -411,3 +411,233 @@ TEST(RecoveryCopyFailureTest, AFailedWriteIsToldEachTimeAndTheWorkGoesOn)
 
 }  // namespace
 }  // namespace pemra::test
+
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+
+namespace pemra::test {
+namespace {
+
+// A file system of its own, as small as asked: a tmpfs mounted for the test (root only).
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const std::filesystem::path& at, const char* options) : m_at(at)
+    {
+        std::filesystem::create_directories(at);
+        m_mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, options) == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_at.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+
+private:
+    std::filesystem::path m_at;
+    bool m_mounted = false;
+};
+
+// Fills the file system with one file until a write fails; the file's path.
+std::filesystem::path Fill(const std::filesystem::path& folder)
+{
+    const std::filesystem::path filler = folder / "filler";
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string block(512, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    ::close(fd);
+    return filler;
+}
+
+RecoveryFileContent ReadCopyAt(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? ReadRecoveryFile(file.readAll()) : RecoveryFileContent();
+}
+
+class RecoveryDiskTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        disk = std::make_unique<SmallFileSystem>(home / "disk", "size=64k");
+        if (!disk->Mounted())
+            GTEST_SKIP() << "no small file system to be had (tmpfs needs root): " << std::strerror(errno);
+        copy = std::make_unique<RecoveryCopy>(state, [] { return QString(); }, Folder());
+        copy->OnFailure([this](const QString& why) { told << why; });
+    }
+    void TearDown() override
+    {
+        copy.reset();
+        disk.reset();
+    }
+    QString Folder() const { return QString::fromStdString((home / "disk" / "recovery").string()); }
+
+    TempFolder home;
+    std::unique_ptr<SmallFileSystem> disk;
+    EditorState state;
+    QStringList told;
+    std::unique_ptr<RecoveryCopy> copy;
+};
+
+// On a full disk neither a batch nor a whole copy replaces the good copy; the user is told at
+// every write while the copy is behind, and once there is room the next write is whole again.
+TEST_F(RecoveryDiskTest, AFullDiskNeverReplacesTheGoodCopy)
+{
+    for (int glyph = 0; glyph < 6; ++glyph)
+        state.GenerateGlyph("G" + std::to_string(glyph));
+    copy->WriteNow();
+    ASSERT_TRUE(told.isEmpty()) << told.join(" / ").toStdString();
+    const RecoveryFileContent good = ReadCopyAt(copy->FilePath());
+    ASSERT_EQ(good.status, RecoveryFileContent::Status::Whole);
+    ASSERT_EQ(good.work.GlyphCount(), 6u);
+
+    const std::filesystem::path filler = Fill(home / "disk");
+    // Many glyphs in one batch, so that it cannot fit in what the filler left.
+    for (int glyph = 6; glyph < 200; ++glyph)
+        state.GenerateGlyph("G" + std::to_string(glyph));
+    copy->WriteNow();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.back().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << told.back().toStdString();
+    EXPECT_TRUE(ReadCopyAt(copy->FilePath()).work == good.work) << "a failed batch is cut off again";
+
+    // The next write is a whole copy, which fails too, and leaves the good one.
+    state.GenerateGlyph("more");
+    copy->WriteNow();
+    ASSERT_EQ(told.size(), 2) << "told again while the copy is behind";
+    EXPECT_FALSE(told.back().isEmpty());
+    const RecoveryFileContent after = ReadCopyAt(copy->FilePath());
+    EXPECT_EQ(after.status, RecoveryFileContent::Status::Whole);
+    EXPECT_TRUE(after.work == good.work);
+    EXPECT_EQ(QDir(Folder()).entryList({"*.new"}, QDir::Files), QStringList()) << "no half copy is left";
+
+    std::filesystem::remove(filler);
+    state.GenerateGlyph("room again");
+    copy->WriteNow();
+    ASSERT_EQ(told.size(), 3);
+    EXPECT_TRUE(told.back().isEmpty()) << "a good write clears the failure";
+    const RecoveryFileContent caughtUp = ReadCopyAt(copy->FilePath());
+    EXPECT_EQ(caughtUp.status, RecoveryFileContent::Status::Whole);
+    EXPECT_EQ(caughtUp.work.GlyphCount(), 202u);
+    // And the journal goes on from the whole copy.
+    state.GenerateGlyph("and on");
+    copy->WriteNow();
+    EXPECT_EQ(ReadCopyAt(copy->FilePath()).work.GlyphCount(), 203u);
+    EXPECT_EQ(told.size(), 3);
+}
+
+// A data folder on a read-only file system: the user is told why, not that a file is missing.
+TEST(RecoveryCopyFailureTest, AReadOnlyDataFolderIsToldAsSuch)
+{
+    TempFolder home;
+    SmallFileSystem disk(home / "disk", "size=64k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no file system to mount read-only (tmpfs needs root)";
+    ASSERT_EQ(::mount("tmpfs", (home / "disk").c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    EditorState state;
+    RecoveryCopy copy(state, [] { return QString(); }, QString::fromStdString((home / "disk" / "data" / "recovery").string()));
+    QStringList told;
+    copy.OnFailure([&](const QString& why) { told << why; });
+    state.GenerateGlyph("A");
+    copy.WriteNow();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.front(), QString::fromLocal8Bit(std::strerror(EROFS)));
+}
+
+// A fresh copy writes nothing before there is work to keep.
+TEST(RecoveryCopyFailureTest, NothingIsWrittenBeforeThereIsWorkToKeep)
+{
+    TempFolder home;
+    EditorState state;
+    const QString folder = QString::fromStdString((home / "recovery").string());
+    RecoveryCopy copy(state, [] { return QString("typed"); }, folder);
+    state.ResetEditor();
+    state.SetCell(3, true);
+    copy.Changed();
+    copy.WriteNow();
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "not even the folder";
+    state.GenerateGlyph("A");
+    copy.WriteNow();
+    EXPECT_TRUE(QFileInfo::exists(copy.FilePath()));
+}
+
+std::size_t PeakMemoryKiB()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::size_t>(usage.ru_maxrss);
+}
+
+// In the copy's place a link to /dev/zero, a pipe no one writes to, or a file larger than any
+// copy: found at once, never read, and set aside (the link itself, not what it names).
+TEST(RecoveryFindTest, ALinkAPipeAndAHugeFileAreNotReadButSetAside)
+{
+    TempFolder home;
+    const std::filesystem::path folder = home / "recovery";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.copy");
+    ASSERT_EQ(::mkfifo((folder / "pipe.copy").c_str(), 0600), 0);
+    {
+        const int fd = ::open((folder / "huge.copy").c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_EQ(::ftruncate(fd, off_t(300) << 20), 0);  // sparse: no room taken
+        ::close(fd);
+    }
+    const std::size_t before = PeakMemoryKiB();
+    std::vector<AbandonedCopy> found = FindAbandonedCopies(QString::fromStdString(folder.string()));
+    EXPECT_LT(PeakMemoryKiB() - before, 16u * 1024) << "nothing was read into memory";
+    ASSERT_EQ(found.size(), 3u);
+    for (AbandonedCopy& copy : found) {
+        EXPECT_FALSE(copy.Readable()) << copy.Path().toStdString();
+        EXPECT_EQ(copy.Status(), RecoveryFileContent::Status::Foreign) << copy.Path().toStdString();
+        EXPECT_FALSE(copy.SetAside().isEmpty());
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "zero.copy.damaged"));
+    EXPECT_TRUE(std::filesystem::is_fifo(folder / "pipe.copy.damaged"));
+    EXPECT_TRUE(FindAbandonedCopies(QString::fromStdString(folder.string())).empty());
+}
+
+// A copy cut at any byte of its last batch still gives the work of the batches before it.
+TEST(RecoveryFindTest, ACopyCutAnywhereInItsLastBatchGivesItsWholeBatches)
+{
+    TempFolder home;
+    const QString folder = QString::fromStdString((home / "recovery").string());
+    EditorState state;
+    QByteArray bytes;
+    RecoveredWork before;
+    qsizetype lastBatch = 0;  // where the last batch starts
+    {
+        RecoveryCopy writer(state, [] { return QString("N"); }, folder);
+        for (int glyph = 0; glyph < 5; ++glyph) {
+            state.GenerateGlyph("G" + std::to_string(glyph));
+            writer.WriteNow();
+        }
+        const QByteArray five = ReadFile(writer.FilePath());
+        before = ReadRecoveryFile(five).work;
+        lastBatch = five.size();
+        state.GenerateGlyph("sixth");
+        writer.WriteNow();
+        bytes = ReadFile(writer.FilePath());
+        ASSERT_EQ(ReadRecoveryFile(bytes).work.GlyphCount(), 6u);
+    }
+    ASSERT_EQ(before.GlyphCount(), 5u);
+    for (qsizetype size = lastBatch + 1; size < bytes.size(); ++size) {
+        QFile cut(folder + "/cut.copy");
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cut.write(bytes.left(size));
+        cut.close();
+        std::vector<AbandonedCopy> found = FindAbandonedCopies(folder);
+        ASSERT_EQ(found.size(), 1u);
+        ASSERT_EQ(found.front().Status(), RecoveryFileContent::Status::Cut) << "cut at " << size;
+        EXPECT_TRUE(found.front().Work() == before) << "cut at " << size;
+    }
+}
+
+}  // namespace
+}  // namespace pemra::test
