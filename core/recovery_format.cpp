@@ -139,7 +139,12 @@ std::optional<RecoveryPair> ParsePair(std::string_view fields)
 
 bool IsListingRecord(std::string_view tag)
 {
-    return tag.starts_with("code-") || tag.starts_with("offsets-");
+    for (const std::string_view listing :
+         {tags::kCodeAppend, tags::kCodeRemove, tags::kCodeReplace, tags::kCodeInsert, tags::kCodeChange,
+          tags::kOffsetsAppend, tags::kOffsetsRemove, tags::kOffsetsReplace, tags::kOffsetsInsert, tags::kOffsetsChange})
+        if (tag == listing)
+            return true;
+    return false;
 }
 
 // Applies one record to what is read; false when it does not fit the state or its own format.

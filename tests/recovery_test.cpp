@@ -641,3 +641,66 @@ TEST(RecoveryFindTest, ACopyCutAnywhereInItsLastBatchGivesItsWholeBatches)
 
 }  // namespace
 }  // namespace pemra::test
+
+namespace pemra::test {
+namespace {
+
+// A copy that starts from a pair reads its values alone without the pair's listings, and its
+// listings on top of them when they are given; the last "saved" record is what counts.
+TEST(RecoveryFileTest, ACopyStartingFromAPairReadsOnTopOfItsListings)
+{
+    const RecoveryPair pair{"/a/font.kod", "/a/font.kod.off", 12, 7, 1766650000123456789, -5, 0xDEADBEEF, 0x01234567};
+    LineList code;
+    code.SetText("base 1\r\nbase 2\r\n");
+    code.Append("added");
+    RecoveryBatch batch;
+    batch.Pair(pair);
+    batch.Appended(Listing::Code, code, 2);
+    batch.Removed(Listing::Code, 0);
+    batch.RunningOffset(9);
+    batch.Saved(false);
+    QByteArray file = RecoveryFileHeader() + batch.Take();
+
+    const RecoveryFileContent alone = ReadRecoveryFile(file);
+    ASSERT_EQ(alone.status, RecoveryFileContent::Status::Whole);
+    EXPECT_TRUE(alone.needsPair);
+    ASSERT_TRUE(alone.pair.has_value());
+    EXPECT_EQ(*alone.pair, pair);
+    EXPECT_EQ(alone.work.currentOffset, 9);
+    EXPECT_TRUE(alone.work.codeLines.empty());
+    EXPECT_FALSE(alone.saved);
+
+    RecoveredListings listings;
+    listings.codeLines = {"base 1", "base 2"};
+    listings.offsetLines = {"off"};
+    const RecoveryFileContent onTop = ReadRecoveryFile(file, &listings);
+    ASSERT_EQ(onTop.status, RecoveryFileContent::Status::Whole);
+    EXPECT_FALSE(onTop.needsPair);
+    EXPECT_EQ(onTop.work.codeLines, (std::vector<Text>{"base 2", "added"}));
+    EXPECT_EQ(onTop.work.offsetLines, (std::vector<Text>{"off"}));
+
+    batch.Saved(true);
+    file += batch.Take();
+    EXPECT_TRUE(ReadRecoveryFile(file).saved);
+    // A pair anywhere but first is damage: the listings before it would be lost.
+    batch.Pair(pair);
+    EXPECT_EQ(ReadRecoveryFile(file + batch.Take()).status, RecoveryFileContent::Status::Damaged);
+}
+
+// The pair's listing checksum covers every line, its break and the last line's ending.
+TEST(RecoveryFileTest, AListingsChecksumTellsEveryChange)
+{
+    const auto sum = [](const char* text) {
+        LineList lines;
+        lines.SetText(text);
+        return ListingChecksum(lines);
+    };
+    const std::uint32_t base = sum("a\r\nb\r\n");
+    EXPECT_EQ(base, sum("a\r\nb\r\n"));
+    EXPECT_EQ(base, sum("a\nb\n")) << "the lines are what counts, as the editor reads them";
+    for (const char* other : {"a\r\nb", "a\r\nc\r\n", "ab\r\n", "a\r\n\r\nb\r\n", "b\r\na\r\n", ""})
+        EXPECT_NE(sum(other), base) << other;
+}
+
+}  // namespace
+}  // namespace pemra::test
