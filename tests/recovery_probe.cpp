@@ -9,6 +9,8 @@
 //   recovery_probe open <pair> <pair to save>           opens the pair as the command line
 //                                                       does, generates two glyphs, saves what
 //                                                       a save would write, and runs on
+//   recovery_probe asking                               makes unsaved work, closes the window
+//                                                       and leaves its question unanswered
 //   recovery_probe restore <pair to save>               answers the recovery question with
 //                                                       Enter, saves, and ends normally
 //   recovery_probe look                                 tells whether it was asked anything
@@ -172,6 +174,26 @@ int Open(TFormZnak& window, const char* pair, const char* save)
     return QApplication::exec();
 }
 
+int Asking(TFormZnak& window)
+{
+    {
+        Answerer yes(Qt::Key_Escape, QString::fromUtf8("Áno"));
+        Generate(window, LetterA(), "A");
+        Generate(window, PatternOf({3, 11, 19, 27, 35}), QStringLiteral("minus"));
+    }
+    Ready(window);
+    QTimer::singleShot(0, &window, [&window] { window.close(); });
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &window, [&look] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            Print(QStringLiteral("asking %1").arg(box->text()));
+            look.stop();
+        }
+    });
+    look.start(20);
+    return QApplication::exec();
+}
+
 int Restore(TFormZnak& window, const char* save)
 {
     Answerer enter(Qt::Key_Return);
@@ -210,10 +232,12 @@ int main(int argc, char* argv[])
         return pemra::test::Saved(window, argv[2]);
     if (mode == "open" && argc == 4)
         return pemra::test::Open(window, argv[2], argv[3]);
+    if (mode == "asking")
+        return pemra::test::Asking(window);
     if (mode == "restore" && argc == 3)
         return pemra::test::Restore(window, argv[2]);
     if (mode == "look")
         return pemra::test::Look(window);
-    std::fputs("usage: recovery_probe work LOAD SAVE | saved SAVE | open PAIR SAVE | restore SAVE | look\n", stderr);
+    std::fputs("usage: recovery_probe work LOAD SAVE | saved SAVE | asking | open PAIR SAVE | restore SAVE | look\n", stderr);
     return 2;
 }

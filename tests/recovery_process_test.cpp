@@ -192,6 +192,22 @@ TEST_P(RecoverySignalTest, UnsavedWorkIsKeptAndOfferedAtTheNextStart)
     EXPECT_EQ(AskedAtNextStart(home).toStdString(), "");
 }
 
+// The signal comes while a question is open (closing with unsaved work): the editor still ends
+// at once with status 0, and keeps the work for the next start.
+TEST_P(RecoverySignalTest, AnOpenQuestionDoesNotHoldTheEndUp)
+{
+    TempFolder home;
+    Editor first(home, {"asking"});
+    ASSERT_FALSE(first.Line("ready").isEmpty());
+    EXPECT_EQ(first.Line("asking"), QString::fromUtf8("Vygenerované znaky ešte nie sú uložené do súboru."));
+    first.Signal(GetParam());
+    EXPECT_EQ(first.Finish(), 0) << first.Seen().join(" / ").toStdString();
+    Editor second(home, {"restore", Arg(home / "second.kod")});
+    const QString asked = second.Line("asked");
+    EXPECT_TRUE(asked.endsWith(QString::fromUtf8("| 2 znaky, posledný: minus"))) << asked.toStdString();
+    EXPECT_EQ(second.Finish(), 0);
+}
+
 // The program itself, with a pair named on its command line: the loaded pair is saved work, so
 // the signal ends it with status 0 and nothing to offer.
 TEST_P(RecoverySignalTest, TheProgramWithALoadedPairEndsCleanly)
