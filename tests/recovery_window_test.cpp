@@ -356,5 +356,48 @@ TEST_F(RecoveryWindowTest, ACopyCutInItsLastBatchIsOfferedWithoutItsLastChange)
     EXPECT_FALSE(QFile::exists(Folder() + "/cut.copy"));
 }
 
+// At a logout: without leave to ask, the copy keeps the work; with it, the unsaved-work question
+// comes, "Neukladať" lets the work go with the editor, and "Zrušiť" keeps the session going.
+TEST_F(RecoveryWindowTest, AtALogoutTheWorkIsAskedAboutOrKept)
+{
+    using Question = TFormZnak::SessionQuestion;
+    struct Case {
+        const char* what;
+        Question question;
+        QString answer;
+        bool ends;
+        std::size_t boxes;
+        bool copyAfterEnd;
+    };
+    const Case cases[] = {
+        {"no leave to ask", Question::NotAllowed, QString(), true, 0, true},
+        {"Neukladať", Question::Allowed, QString::fromUtf8("&Neukladať"), true, 1, false},
+        {"Zrušiť", Question::Allowed, QString::fromUtf8("&Zrušiť"), false, 1, false},
+    };
+    for (const Case& c : cases) {
+        QDir(Folder()).removeRecursively();
+        SetUpWindow();
+        ClickCell(0);
+        TypeInto("Edit_znak", "A");
+        Click("Button_generuj");
+        ASSERT_TRUE(window->HasUnsavedGlyphs());
+        ModalBoxes boxes({c.answer});
+        EXPECT_EQ(window->SessionEnds(c.question), c.ends) << c.what;
+        EXPECT_EQ(boxes.Seen().size(), c.boxes) << c.what;
+        const QString copy = window->Recovery().FilePath();
+        if (!c.ends) {
+            EXPECT_TRUE(window->HasUnsavedGlyphs()) << c.what;
+            continue;
+        }
+        window.reset();  // the session's end ends the editor
+        EXPECT_EQ(QFile::exists(copy), c.copyAfterEnd) << c.what;
+        if (c.copyAfterEnd) {
+            QFile file(copy);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(ReadRecoveryFile(file.readAll()).work.GlyphCount(), 1u) << c.what;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pemra::test

@@ -35,8 +35,15 @@ void WriteSignal(int number)
 
 SessionEnd::SessionEnd(QGuiApplication& application, TFormZnak& window) : m_window(window)
 {
-    connect(&application, &QGuiApplication::commitDataRequest, this,
-            [this](QSessionManager& manager) { m_window.CommitSessionData(manager); });
+    connect(&application, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        const bool ask = manager.allowsInteraction();
+        const bool mayEnd = m_window.SessionEnds(ask ? TFormZnak::SessionQuestion::Allowed
+                                                     : TFormZnak::SessionQuestion::NotAllowed);
+        if (ask)
+            manager.release();
+        if (!mayEnd)
+            manager.cancel();
+    });
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;  // the signals keep their usual effect
     m_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);

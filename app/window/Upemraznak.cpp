@@ -27,7 +27,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QSessionManager>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -377,31 +376,30 @@ void TFormZnak::closeEvent(QCloseEvent* event)
 
 void TFormZnak::EndWithoutQuestion()
 {
-    if (m_workLetGo)
+    // Let go at the logout, and not changed since: nothing to keep.
+    if (m_workLetGo == m_state.ListingsRevision())
         m_recovery->RemoveAtEnd();
     else
         m_recovery->EndKeepingUnsavedWork();
     QCoreApplication::exit(0);
 }
 
-void TFormZnak::CommitSessionData(QSessionManager& manager)
+bool TFormZnak::SessionEnds(SessionQuestion question)
 {
     if (!HasUnsavedGlyphs())
-        return;
-    if (!manager.allowsInteraction()) {
+        return true;
+    if (question == SessionQuestion::NotAllowed) {
         // No question may be asked: the copy keeps the work for the next start.
         m_recovery->EndKeepingUnsavedWork();
-        return;
+        return true;
     }
     m_recovery->WriteNow();
-    const bool mayEnd = MayDiscardGlyphs(UnsavedGlyphsOccasion::Close);
-    manager.release();
-    if (!mayEnd) {
-        manager.cancel();
-        return;
-    }
+    if (!MayDiscardGlyphs(UnsavedGlyphsOccasion::Close))
+        return false;
     // Saved, or "Neukladať": the end that follows keeps no copy.
-    m_workLetGo = true;
+    m_workLetGo = m_state.ListingsRevision();
+    m_recovery->RemoveAtEnd();
+    return true;
 }
 
 // --- end of the session's end ---

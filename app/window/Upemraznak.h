@@ -19,7 +19,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QSessionManager;
 class QUndoStack;
 
 namespace pemra {
@@ -88,7 +87,9 @@ public:
     // keeping the copy only when it holds unsaved work; at a logout the unsaved-work question
     // comes when the session manager allows it, else the copy is kept.
     void EndWithoutQuestion();
-    void CommitSessionData(QSessionManager& manager);
+    // The desktop session is ending; false when the user chose to go on working.
+    enum class SessionQuestion { Allowed, NotAllowed };
+    bool SessionEnds(SessionQuestion question);
     // Saves the pair to this code file, as "Ulož do súboru" does once its dialog chose it.
     void SavePairAs(const QString& file);
 
@@ -202,7 +203,8 @@ private:
 
     // Declared after the state it follows, so that it goes first.
     std::unique_ptr<RecoveryCopy> m_recovery;
-    bool m_workLetGo = false;  // at a logout, the user saved or let the unsaved work go
+    // The listings' revision when the user, at a logout, saved or let the unsaved work go.
+    std::optional<std::uint64_t> m_workLetGo;
 };
 
 }  // namespace pemra
