@@ -24,6 +24,10 @@ namespace pemra {
 // From its first write, the file is held with a lock for as long as the editor runs, and
 // removed when it ends normally; the lock of an editor that did not end goes stale, and the next editor finds the
 // file (FindAbandonedCopies).
+//
+// Nothing is written while the listings equal what was last saved or loaded and there is no
+// file yet. After a load or a save the copy keeps the pair's identity instead of its listings,
+// and every batch says whether the work is then saved, so that saved work is never offered.
 class RecoveryCopy : public QObject {
 public:
     // The name field belongs to the window, not to the editor state.

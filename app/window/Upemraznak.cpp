@@ -789,11 +789,13 @@ void TFormZnak::OfferRecovery()
 {
     std::vector<AbandonedCopy> copies = FindAbandonedCopies(QDir(m_recovery->Folder()).absolutePath());
     bool asked = false;
-    const auto setAside = [](AbandonedCopy& copy, const QString& what) {
+    // what: the error's text, with %1 for the copy's name and %2 for what else it names.
+    const auto setAside = [](AbandonedCopy& copy, const QString& what, const QString& other = QString()) {
         const QString name = QDir::toNativeSeparators(copy.Path());
         const QString aside = QDir::toNativeSeparators(copy.SetAside());
-        ShowErrorBox(what.arg(name) + (aside.isEmpty() ? QString::fromUtf8("; nedala sa ani odložiť")
-                                                      : QString::fromUtf8("; je odložená ako „%1“").arg(aside)));
+        ShowErrorBox((other.isNull() ? what.arg(name) : what.arg(name, other)) +
+                     (aside.isEmpty() ? QString::fromUtf8("; nedala sa ani odložiť")
+                                      : QString::fromUtf8("; je odložená ako „%1“").arg(aside)));
     };
     for (AbandonedCopy& copy : copies) {
         if (!copy.Readable()) {
@@ -815,9 +817,10 @@ void TFormZnak::OfferRecovery()
             continue;
         if (copy.Content().needsPair && !copy.ReadOnTopOfPair()) {
             const QString pair = QDir::toNativeSeparators(QFile::decodeName(copy.Content().pair->codePath.c_str()));
-            setAside(copy, QString::fromUtf8("Kópia neuloženej práce „%1“ obsahuje len zmeny dvojice „%2“, "
-                                             "ktorá sa odvtedy zmenila alebo chýba, a tak sa nedá obnoviť")
-                               .arg(QStringLiteral("%1"), pair));
+            setAside(copy,
+                     QString::fromUtf8("Kópia neuloženej práce „%1“ obsahuje len zmeny dvojice „%2“, "
+                                       "ktorá sa odvtedy zmenila alebo chýba, a tak sa nedá obnoviť"),
+                     pair);
             continue;
         }
         asked = true;
