@@ -59,7 +59,7 @@ protected:
                 errors.push_back(error.what());
             }
         };
-        sides.askRestoreWork = [this](const RecoveredWork& work) {
+        sides.askRestoreWork = [this](const RecoveredWork& work, RecoveredEnd) {
             offered.push_back(work);
             return restoreAnswer;
         };

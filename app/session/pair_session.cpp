@@ -36,9 +36,6 @@ PairSession::PairSession(EditorState& state, EditHistory& history, QMenu* recent
       m_recovery(std::make_unique<RecoveryCopy>(
           state, [&state] { return QString::fromStdU16String(state.NameText()); }, recoveryFolder))
 {
-    m_recovery->OnFailure([this](const QString& why) {
-        emit Message(QString::fromUtf8("Kópiu neuloženej práce sa nepodarilo zapísať: ") + why);
-    });
 }
 
 PairSession::~PairSession() = default;
@@ -48,13 +45,19 @@ bool PairSession::Save()
     const QString file = m_sides.chooseFileToSave();
     if (file.isEmpty())
         return false;
+    SaveAs(file);
+    return true;
+}
+
+void PairSession::SaveAs(const QString& file)
+{
     const PairReport report = SaveListings(m_state, ToPath(file));
     m_history.MarkSaved();
+    m_recovery->PairLoaded(file);  // the copy now starts from the pair saved
     Used(file);
     emit Message(QString::fromUtf8("Uložené: %1").arg(QFileInfo(file).fileName()));
     for (const Text& notice : report.notices)
         m_sides.showNotice(DecodeCp1250(notice));
-    return true;
 }
 
 void PairSession::Load()
@@ -99,11 +102,13 @@ void PairSession::LoadPair(const QString& codeFile)
     } catch (...) {
         if (loaded) {
             m_history.MarkSaved();
+            m_recovery->PairLoaded(codeFile);
             Used(codeFile);
         }
         throw;
     }
     m_history.MarkSaved();
+    m_recovery->PairLoaded(codeFile);  // the copy keeps the pair's identity, not its listings
     Used(codeFile);
     emit Message(QString::fromUtf8("Načítané: %1").arg(QFileInfo(codeFile).fileName()));
 }
@@ -136,29 +141,44 @@ void PairSession::OfferRecovery()
 {
     std::vector<AbandonedCopy> copies = FindAbandonedCopies(QDir(m_recovery->Folder()).absolutePath());
     bool asked = false;
+    // what: the error's text, with %1 for the copy's name and %2 for what else it names.
+    const auto setAside = [this](AbandonedCopy& copy, const QString& what, const QString& other = QString()) {
+        const QString name = QDir::toNativeSeparators(copy.Path());
+        const QString aside = QDir::toNativeSeparators(copy.SetAside());
+        m_sides.showError((other.isNull() ? what.arg(name) : what.arg(name, other)) +
+                          (aside.isEmpty() ? QString::fromUtf8("; nedala sa ani odložiť")
+                                           : QString::fromUtf8("; je odložená ako „%1“").arg(aside)));
+    };
     for (AbandonedCopy& copy : copies) {
         if (!copy.Readable()) {
-            const QString name = QDir::toNativeSeparators(copy.Path());
-            const QString aside = QDir::toNativeSeparators(copy.SetAside());
-            const QString what =
-                copy.Status() == RecoveryFileContent::Status::Foreign
-                    ? QString::fromUtf8("Súbor „%1“ medzi kópiami neuloženej práce nie je kópiou tohto editora")
-                : copy.Status() == RecoveryFileContent::Status::Newer
-                    ? QString::fromUtf8("Kópiu neuloženej práce „%1“ zapísala novšia verzia editora, táto ju nevie obnoviť")
-                    : QString::fromUtf8("Kópia neuloženej práce „%1“ je neúplná alebo poškodená a nedá sa obnoviť");
-            m_sides.showError(what.arg(name) + (aside.isEmpty() ? QString::fromUtf8("; nedala sa ani odložiť")
-                                                               : QString::fromUtf8("; je odložená ako „%1“").arg(aside)));
+            setAside(copy,
+                     copy.Status() == RecoveryFileContent::Status::Foreign
+                         ? QString::fromUtf8("Súbor „%1“ medzi kópiami neuloženej práce nie je kópiou tohto editora")
+                     : copy.Status() == RecoveryFileContent::Status::Newer
+                         ? QString::fromUtf8("Kópiu neuloženej práce „%1“ zapísala novšia verzia editora, táto ju nevie obnoviť")
+                         : QString::fromUtf8("Kópia neuloženej práce „%1“ je neúplná alebo poškodená a nedá sa obnoviť"));
             continue;
         }
-        if (copy.Work().Empty()) {
+        // Work that equals what was last saved or loaded is on the disk already.
+        if (copy.Content().saved || (!copy.Content().needsPair && copy.Work().Empty())) {
             copy.Discard();
             continue;
         }
         // One copy per start: the window holds one work; the others wait for the next start.
         if (asked)
             continue;
+        if (copy.Content().needsPair && !copy.ReadOnTopOfPair()) {
+            const QString pair = QDir::toNativeSeparators(QFile::decodeName(copy.Content().pair->codePath.c_str()));
+            setAside(copy,
+                     QString::fromUtf8("Kópia neuloženej práce „%1“ obsahuje len zmeny dvojice „%2“, "
+                                       "ktorá sa odvtedy zmenila alebo chýba, a tak sa nedá obnoviť"),
+                     pair);
+            continue;
+        }
         asked = true;
-        switch (m_sides.askRestoreWork(copy.Work())) {
+        const RecoveredEnd end = copy.Status() == RecoveryFileContent::Status::Cut ? RecoveredEnd::LastChangeMayBeMissing
+                                                                                 : RecoveredEnd::Whole;
+        switch (m_sides.askRestoreWork(copy.Work(), end)) {
         case RecoveryAnswer::Restore:
             RestoreWork(copy.Work());
             // This window's own copy holds the work before the old one goes.
@@ -190,6 +210,42 @@ void PairSession::RestoreWork(const RecoveredWork& work)
     });
     // Restoring is no step: there is nothing before it to go back to.
     m_history.Stack().clear();
+}
+
+bool PairSession::MayClose()
+{
+    if (!MayDiscardGlyphs(UnsavedGlyphsOccasion::Close))
+        return false;
+    // Saved or let go: a copy kept for the session's end is not wanted any more.
+    m_recovery->RemoveAtEnd();
+    return true;
+}
+
+void PairSession::EndWithoutQuestion()
+{
+    // Let go at the logout, and not changed since: nothing to keep.
+    if (m_workLetGo == m_state.ListingsRevision())
+        m_recovery->RemoveAtEnd();
+    else
+        m_recovery->EndKeepingUnsavedWork();
+}
+
+bool PairSession::SessionEnds(SessionQuestion question)
+{
+    if (!m_state.HasUnsavedGlyphs())
+        return true;
+    if (question == SessionQuestion::NotAllowed) {
+        // No question may be asked: the copy keeps the work for the next start.
+        m_recovery->EndKeepingUnsavedWork();
+        return true;
+    }
+    m_recovery->WriteNow();
+    if (!MayDiscardGlyphs(UnsavedGlyphsOccasion::Close))
+        return false;
+    // Saved, or "Neukladať": the end that follows keeps no copy.
+    m_workLetGo = m_state.ListingsRevision();
+    m_recovery->RemoveAtEnd();
+    return true;
 }
 
 }  // namespace pemra

@@ -6,8 +6,10 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMenu;
 
@@ -30,7 +32,7 @@ struct PairSessionSides {
     // Runs a handler; a failure inside it stops it and ends in the error box.
     std::function<void(const std::function<void()>& handler)> runHandler;
     // The questions and boxes: the editor's own unless a test gives others.
-    std::function<RecoveryAnswer(const RecoveredWork&)> askRestoreWork;
+    std::function<RecoveryAnswer(const RecoveredWork&, RecoveredEnd)> askRestoreWork;
     std::function<UnsavedGlyphsAnswer(UnsavedGlyphsOccasion)> askAboutUnsavedGlyphs = AskAboutUnsavedGlyphs;
     std::function<void(const QString&)> showNotice = ShowNotice;
     std::function<void(const QString&)> showError = ShowErrorBox;
@@ -55,6 +57,8 @@ public:
 
     // "Ulož do súboru": the dialog, then the pair. True when the pair was saved.
     bool Save();
+    // Saves the pair to this code file, as Save does once its dialog chose it.
+    void SaveAs(const QString& file);
     // "Načítaj zo súboru": the question about unsaved glyphs, the dialog, then the pair.
     void Load();
     // A pair of "Naposledy otvorené": taken off the list when a file of it is gone.
@@ -68,6 +72,17 @@ public:
     bool MayDiscardGlyphs(UnsavedGlyphsOccasion occasion);
     // Looks for the work of editors that did not end and offers to restore it, one per start.
     void OfferRecovery();
+
+    // Closing the window: the unsaved-work question; true when the window may close, and the
+    // recovery copy then goes with it.
+    bool MayClose();
+    // The end of the session: a signal ends the editor without a question, keeping the copy
+    // only when it holds unsaved work; at a logout the unsaved-work question comes when the
+    // session manager allows it, else the copy is kept. SessionEnds is false when the user
+    // chose to go on working.
+    void EndWithoutQuestion();
+    enum class SessionQuestion { Allowed, NotAllowed };
+    bool SessionEnds(SessionQuestion question);
 
 signals:
     // A pair was loaded or saved: the dialogs start beside it.
@@ -84,6 +99,8 @@ private:
     PairSessionSides m_sides;
     RecentPairs* m_recentPairs;
     std::unique_ptr<RecoveryCopy> m_recovery;
+    // The listings' revision when the user, at a logout, saved or let the unsaved work go.
+    std::optional<std::uint64_t> m_workLetGo;
 };
 
 }  // namespace pemra

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,7 +88,7 @@ void TFormZnak::CreateParts()
         m_state, m_steps->History(), m_menus->Submenu(Command::Recent), RecoveryCopy::DefaultFolder(),
         PairSessionSides{[this] { return m_fileDialogs->ChooseFileToOpen(); },
                          [this] { return m_fileDialogs->ChooseFileToSave(); }, recordStep, runHandler,
-                         [this](const RecoveredWork& work) { return AskRestoreWork(work, this); }});
+                         [this](const RecoveredWork& work, RecoveredEnd end) { return AskRestoreWork(work, this, end); }});
     m_pickUp = std::make_unique<PickUp>(m_state,
                                         PickUpParts{this, MemoKod, MemoOffset, m_nameField,
                                                     m_menus->Action(Command::ReplaceGlyph),
@@ -185,6 +186,14 @@ void TFormZnak::ConnectOutputs()
     connect(m_session.get(), &PairSession::PairUsed, this, [this](const QString& codeFile) { m_fileDialogs->PairUsed(codeFile); });
     connect(m_pickUp.get(), &PickUp::Message, this, &TFormZnak::ShowMessage);
     connect(m_steps.get(), &StepCommands::Message, this, &TFormZnak::ShowMessage);
+    // Told at every failed write, and kept in the status line until a write succeeds again.
+    Recovery().OnFailure([this](const QString& why) {
+        const QString told = QString::fromUtf8("Kópiu neuloženej práce sa nepodarilo zapísať: ");
+        if (!why.isEmpty())
+            statusBar()->showMessage(told + why);
+        else if (statusBar()->currentMessage().startsWith(told))
+            statusBar()->clearMessage();
+    });
 }
 
 void TFormZnak::SetFocusOrder()
@@ -234,11 +243,17 @@ void TFormZnak::showEvent(QShowEvent* event)
 
 void TFormZnak::closeEvent(QCloseEvent* event)
 {
-    if (!m_session->MayDiscardGlyphs(UnsavedGlyphsOccasion::Close)) {
+    if (!m_session->MayClose()) {
         event->ignore();
         return;
     }
     event->accept();
+}
+
+void TFormZnak::EndWithoutQuestion()
+{
+    m_session->EndWithoutQuestion();
+    QCoreApplication::exit(0);
 }
 
 void TFormZnak::FormShow()

@@ -92,6 +92,14 @@ public:
     void OfferRecovery() { m_session->OfferRecovery(); }
     // The recovery copy of this window's work.
     RecoveryCopy& Recovery() { return m_session->Recovery(); }
+    // The end of the session (session_end.h), as the pair session handles it: a signal ends
+    // the editor without a question; at a logout, SessionEnds is false when the user chose
+    // to go on working.
+    void EndWithoutQuestion();
+    using SessionQuestion = PairSession::SessionQuestion;
+    bool SessionEnds(SessionQuestion question) { return m_session->SessionEnds(question); }
+    // Saves the pair to this code file, as "Ulož do súboru" does once its dialog chose it.
+    void SavePairAs(const QString& file) { m_session->SaveAs(file); }
 
     // The glyph blocks of the code listing, read back as it changes.
     const GlyphReader& CodeGlyphs() const { return m_pickUp->CodeGlyphs(); }
