@@ -9,6 +9,7 @@
 #include "file_dialogs.h"
 #include "font_dialog.h"
 #include "glyph_previews.h"
+#include "handler_boundary.h"
 #include "keyboard_return.h"
 #include "label_rules.h"
 #include "listing_follower.h"
@@ -23,7 +24,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,12 +78,12 @@ void TFormZnak::CreateParts()
     m_menus = new WindowMenus(this);
     m_steps = std::make_unique<StepCommands>(
         m_state, m_menus->Action(Command::Undo), m_menus->Action(Command::Redo), [this] { m_painter->EndStroke(); },
-        [this](const std::function<void()>& handler) { RunHandler(handler); });
+        [](const std::function<void()>& handler) { RunHandler(handler); });
     m_fileDialogs = std::make_unique<ListingFileDialogs>(this);
     const auto recordStep = [this](const QString& text, const std::function<void()>& change) {
         RecordStep(text, change);
     };
-    const auto runHandler = [this](const std::function<void()>& handler) { RunHandler(handler); };
+    const auto runHandler = [](const std::function<void()>& handler) { RunHandler(handler); };
     m_session = std::make_unique<PairSession>(
         m_state, m_steps->History(), m_menus->Submenu(Command::Recent), RecoveryCopy::DefaultFolder(),
         PairSessionSides{[this] { return m_fileDialogs->ChooseFileToOpen(); },
@@ -214,17 +214,6 @@ void TFormZnak::ShowState()
     Edit_offset->setText(QString::number(m_state.CurrentOffset()));
 }
 
-void TFormZnak::RunHandler(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const ConversionError& error) {
-        ShowErrorBox(DecodeCp1250(error.what()));
-    } catch (const std::exception& error) {
-        ShowErrorBox(QString::fromLocal8Bit(error.what()));
-    }
-}
-
 void TFormZnak::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -248,12 +237,6 @@ void TFormZnak::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-}
-
-void TFormZnak::EndWithoutQuestion()
-{
-    m_session->EndWithoutQuestion();
-    QCoreApplication::exit(0);
 }
 
 void TFormZnak::FormShow()
@@ -333,16 +316,12 @@ void TFormZnak::Button_zo_suboruClick()
 
 void TFormZnak::ShowFontDialog()
 {
-    if (!m_fontDialog) {
-        m_fontDialog = new FontDialog(
-            {
-                [this](const GlyphPattern& pattern, const Text& name) { PutInGrid(pattern, name); },
-                [this](const std::vector<NamedGlyph>& glyphs) { return GenerateAll(glyphs); },
-                [this] { return m_state.CurrentOffset(); },
-                [this] { return m_state.LastGlyphName(); },
-            },
-            this);
-    }
+    if (!m_fontDialog)
+        m_fontDialog = new FontDialog({[this](const GlyphPattern& pattern, const Text& name) { PutInGrid(pattern, name); },
+                                       [this](const std::vector<NamedGlyph>& glyphs) { return GenerateAll(glyphs); },
+                                       [this] { return m_state.CurrentOffset(); },
+                                       [this] { return m_state.LastGlyphName(); }},
+                                      this);
     m_fontDialog->PrepareToShow();
     m_fontDialog->open();
 }

@@ -4,11 +4,13 @@
 #include "editor_state.h"
 #include "glyph_blocks.h"
 #include "glyph_transforms.h"
+#include "handler_boundary.h"
 #include "message_boxes.h"
 #include "pair_session.h"
 #include "pick_up.h"
 #include "step_commands.h"
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QUndoStack>
 
@@ -95,7 +97,11 @@ public:
     // The end of the session (session_end.h), as the pair session handles it: a signal ends
     // the editor without a question; at a logout, SessionEnds is false when the user chose
     // to go on working.
-    void EndWithoutQuestion();
+    void EndWithoutQuestion()
+    {
+        m_session->EndWithoutQuestion();
+        QCoreApplication::exit(0);
+    }
     using SessionQuestion = PairSession::SessionQuestion;
     bool SessionEnds(SessionQuestion question) { return m_session->SessionEnds(question); }
     // Saves the pair to this code file, as "Ulož do súboru" does once its dialog chose it.
@@ -135,9 +141,6 @@ private:
     void RedrawPreviews();
     void ValueChanged(EditorValue value);
     void ShowMessage(const QString& text);
-
-    // Runs one event handler; a failure inside it stops it and ends in the error box.
-    void RunHandler(const std::function<void()>& handler);
 
     EditorState m_state;
     QWidget* m_area = nullptr;
