@@ -245,6 +245,17 @@ std::size_t BitmapFont::CharacterCount() const
     return m_face->characters;
 }
 
+std::u32string BitmapFont::Characters() const
+{
+    std::u32string characters;
+    characters.reserve(m_face->characters);
+    FT_UInt index = 0;
+    for (FT_ULong code = FT_Get_First_Char(m_face->face, &index); index != 0;
+         code = FT_Get_Next_Char(m_face->face, code, &index))
+        characters.push_back(static_cast<char32_t>(code));
+    return characters;
+}
+
 std::string BitmapFont::FamilyName() const
 {
     return m_face->face->family_name ? m_face->face->family_name : "";
