@@ -81,7 +81,7 @@ void WriteOutput(const std::string& output, std::string_view bytes)
     try {
         ReplaceWholeFile(output, bytes);
     } catch (const FileError& error) {
-        FailWithFileError(error);
+        FailWithFileError(error, output);
     }
 }
 

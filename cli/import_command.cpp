@@ -165,7 +165,7 @@ Status RunImport(const ImportOptions& options)
         for (const Text& text : report.notices)
             PrintWarning(Shown(text), output);
     } catch (const FileError& error) {
-        FailWithFileError(error);
+        FailWithFileError(error, output);
     }
     std::printf("%s: %zu glyphs, offsets %lld to %lld\n", output.c_str(), run.characters.size(),
                 static_cast<long long>(run.firstOffset), static_cast<long long>(run.lastOffset));

@@ -25,7 +25,8 @@ std::string PairArgument(const std::string& argument);
 // as warnings.
 std::unique_ptr<LoadedPair> LoadPair(const std::string& codeFile);
 
-// A FileError as the command line says it: the file it names and the system's reason.
-[[noreturn]] void FailWithFileError(const FileError& error);
+// A FileError as the command line says it: the file it names and the system's reason. The
+// file is named as on the command line when it is that file (or its offset file).
+[[noreturn]] void FailWithFileError(const FileError& error, const std::string& named = {});
 
 }  // namespace pemra::cli
