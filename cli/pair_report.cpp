@@ -91,7 +91,7 @@ PairSummary SummarisePair(LoadedPair& pair)
         }
     }
 
-    for (const PairFinding& finding : FindPairProblems(pair.state.CodeListing(), pair.state.OffsetListing())) {
+    for (const PairFinding& finding : FindPairProblems(pair.state.CodeListing(), pair.state.OffsetListing(), summary.bytesPast255)) {
         PairSummary::Problem problem;
         if (finding.glyph)
             problem.glyph = Shown(*finding.glyph);

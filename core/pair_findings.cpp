@@ -21,6 +21,7 @@ void FindNameProblems(const LineList& offsetListing, std::vector<PairFinding>& f
         std::int64_t offset;
     };
     std::unordered_map<std::string_view, FirstUse> firstUses;
+    firstUses.reserve(offsetListing.Count());
     for (std::size_t i = 0; i < offsetListing.Count(); ++i) {
         const std::string_view line = offsetListing.Get(i);
         const std::optional<std::string_view> name = OffsetLineName(line);
@@ -47,17 +48,16 @@ void FindNameProblems(const LineList& offsetListing, std::vector<PairFinding>& f
     }
 }
 
-void FindBytesPastLimit(const LineList& codeListing, std::vector<PairFinding>& findings)
+// The glyph at whose data the table first passes 255; the tally already counted the bytes.
+void FindBytesPastLimit(const LineList& codeListing, std::size_t bytesPastLimit, std::vector<PairFinding>& findings)
 {
+    if (bytesPastLimit == 0)
+        return;
     std::optional<std::size_t> firstPast;
-    std::size_t past = 0;
-    for (std::size_t i = 0; i < codeListing.Count(); ++i) {
+    for (std::size_t i = 0; i < codeListing.Count() && !firstPast; ++i) {
         const std::optional<std::int64_t> offset = DataLineOffset(codeListing.Get(i));
-        if (offset && *offset > ListingTally::kLastByteOffset) {
-            ++past;
-            if (!firstPast)
-                firstPast = i;
-        }
+        if (offset && *offset > ListingTally::kLastByteOffset)
+            firstPast = i;
     }
     if (!firstPast)
         return;
@@ -65,7 +65,7 @@ void FindBytesPastLimit(const LineList& codeListing, std::vector<PairFinding>& f
     finding.kind = PairFinding::Kind::BytesPastLimit;
     finding.file = PairFinding::File::Code;
     finding.line = *firstPast + 1;
-    finding.count = past;
+    finding.count = bytesPastLimit;
     // The glyph whose header comes last before the first such byte.
     for (std::size_t i = *firstPast + 1; i-- > 0;) {
         if (const std::optional<std::string_view> name = HeaderName(codeListing.Get(i))) {
@@ -116,11 +116,12 @@ void FindDisagreement(const LineList& codeListing, const LineList& offsetListing
 
 }  // namespace
 
-std::vector<PairFinding> FindPairProblems(const LineList& codeListing, const LineList& offsetListing)
+std::vector<PairFinding> FindPairProblems(const LineList& codeListing, const LineList& offsetListing,
+                                          std::size_t bytesPastLimit)
 {
     std::vector<PairFinding> findings;
     FindNameProblems(offsetListing, findings);
-    FindBytesPastLimit(codeListing, findings);
+    FindBytesPastLimit(codeListing, bytesPastLimit, findings);
     FindDisagreement(codeListing, offsetListing, findings);
     if (!offsetListing.Empty() && !TryParseWholeNumber(OffsetNumberText(offsetListing))) {
         PairFinding finding;

@@ -36,6 +36,9 @@ struct PairFinding {
 };
 
 // Every finding, each name problem at its offset line, in the order of the files.
-std::vector<PairFinding> FindPairProblems(const LineList& codeListing, const LineList& offsetListing);
+// bytesPastLimit: the status line's count of data lines past 255 (ListingTally), which is
+// looked for only when there are any.
+std::vector<PairFinding> FindPairProblems(const LineList& codeListing, const LineList& offsetListing,
+                                          std::size_t bytesPastLimit);
 
 }  // namespace pemra
