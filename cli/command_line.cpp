@@ -15,7 +15,7 @@ namespace {
 
 constexpr char kExitStatuses[] =
     "Exit status: 0 done; 1 a finding (info, check) or refused input; 2 a usage error;\n"
-    "3 gpasm missing, failing or out of time.";
+    "3 gpasm missing, failing or out of time.\n";
 
 // One line, as compilers give it: what is wrong, and where to look.
 int UsageError(const std::string& message)
@@ -160,6 +160,11 @@ int RunCommandLine(int argc, char** argv)
     } catch (const CLI::CallForVersion& call) {
         return app.exit(call);
     } catch (const CLI::ParseError& error) {
+        // CLI11 calls a word that names no command a missing command.
+        if (argc > 1 && argv[1][0] != '-' && app.get_subcommands([&](CLI::App* command) {
+                return command->get_name() == argv[1];
+            }).empty())
+            return UsageError(std::string("no command \"") + argv[1] + "\"");
         return UsageError(error.what());
     }
 

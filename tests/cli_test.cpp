@@ -153,7 +153,7 @@ const CommandCase kCases[] = {
 
     // Usage errors: one line each.
     {"no command", {}, 2, "", kUsage},
-    {"unknown command", {"frobnicate"}, 2, "", kUsage},
+    {"unknown command", {"frobnicate"}, 2, "", "pemra-znak: no command \"frobnicate\"; see pemra-znak --help\n"},
     {"unknown option", {"info", "--bogus", "good.kod"}, 2, "", kUsage},
     {"missing argument", {"import", kFont}, 2, "", kUsage},
     {"help of no command", {"help", "frobnicate"}, 2, "", "pemra-znak: no command \"frobnicate\"; see pemra-znak --help\n"},
