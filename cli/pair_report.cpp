@@ -8,6 +8,7 @@
 #include "whole_number.h"
 
 #include <cstdio>
+#include <future>
 
 namespace pemra::cli {
 
@@ -71,15 +72,30 @@ std::string NameReason(const Text& name)
 PairSummary SummarisePair(LoadedPair& pair)
 {
     PairSummary summary;
+    const LineList& code = pair.state.CodeListing();
+    const LineList& offsets = pair.state.OffsetListing();
+    // The readings are independent and only read the listings, so the long ones run at once.
+    // Both observers are added here, before any thread reads, and nothing changes the
+    // listings until every thread is done.
+    const GlyphReader reader(pair.state.CodeListing());
+    auto gaps = std::async(std::launch::async, [&reader] {
+        std::size_t count = 0;
+        for (const ListingPart& part : reader.Parts())
+            count += part.glyph ? 0 : 1;
+        return count;
+    });
+    auto names = std::async(std::launch::async, [&offsets] { return FindNameProblems(offsets); });
+    auto disagreement = std::async(std::launch::async, [&] { return FindPairDisagreement(code, offsets); });
     const ListingTally tally(pair.state.CodeListing());
     summary.glyphs = tally.Glyphs();
     summary.bytes = tally.TableBytes();
     summary.bytesPast255 = tally.BytesPastLimit();
-    {
-        const GlyphReader reader(pair.state.CodeListing());
-        for (const ListingPart& part : reader.Parts())
-            summary.gaps += part.glyph ? 0 : 1;
-    }
+    std::vector<PairFinding> findings = names.get();
+    for (const std::vector<PairFinding>& more :
+         {FindBytesPastLimit(code, summary.bytesPast255), disagreement.get(), FindOffsetProblem(offsets)})
+        findings.insert(findings.end(), more.begin(), more.end());
+    summary.gaps = gaps.get();
+
     // As the window after a load: the offset continues after the last offset line.
     if (pair.state.OffsetListing().Empty()) {
         summary.offset = pair.state.CurrentOffset();
@@ -91,7 +107,7 @@ PairSummary SummarisePair(LoadedPair& pair)
         }
     }
 
-    for (const PairFinding& finding : FindPairProblems(pair.state.CodeListing(), pair.state.OffsetListing(), summary.bytesPast255)) {
+    for (const PairFinding& finding : findings) {
         PairSummary::Problem problem;
         if (finding.glyph)
             problem.glyph = Shown(*finding.glyph);

@@ -1,6 +1,7 @@
 #include "pair_findings.h"
 
 #include "label_rules.h"
+#include "listing_generator.h"
 #include "listing_tally.h"
 #include "pair_check.h"
 #include "running_offset.h"
@@ -8,20 +9,28 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
+#include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace pemra {
 
-namespace {
-
-void FindNameProblems(const LineList& offsetListing, std::vector<PairFinding>& findings)
+std::vector<PairFinding> FindNameProblems(const LineList& offsetListing)
 {
+    std::vector<PairFinding> findings;
+    // The first use of each name: an open-addressed table of indexes into the uses, at least
+    // twice as large as there are lines (a listing holds at most a million).
     struct FirstUse {
+        std::string_view name;
         std::size_t line;
         std::int64_t offset;
     };
-    std::unordered_map<std::string_view, FirstUse> firstUses;
-    firstUses.reserve(offsetListing.Count());
+    std::vector<FirstUse> uses;
+    std::size_t slots = 16;
+    while (slots < 2 * offsetListing.Count())
+        slots *= 2;
+    std::vector<std::uint32_t> table(slots, 0);  // 0: empty, else the use's index + 1
+    const std::hash<std::string_view> hash;
     for (std::size_t i = 0; i < offsetListing.Count(); ++i) {
         const std::string_view line = offsetListing.Get(i);
         const std::optional<std::string_view> name = OffsetLineName(line);
@@ -35,24 +44,31 @@ void FindNameProblems(const LineList& offsetListing, std::vector<PairFinding>& f
             findings.push_back(std::move(finding));
         }
         const std::int64_t offset = OffsetLineOffset(line).value_or(-1);
-        const auto [first, added] = firstUses.try_emplace(*name, FirstUse{i + 1, offset});
-        if (!added && first->second.offset != offset) {
+        std::size_t slot = hash(*name) & (slots - 1);
+        while (table[slot] != 0 && uses[table[slot] - 1].name != *name)
+            slot = (slot + 1) & (slots - 1);
+        if (table[slot] == 0) {
+            uses.push_back({*name, i + 1, offset});
+            table[slot] = static_cast<std::uint32_t>(uses.size());
+        } else if (const FirstUse& first = uses[table[slot] - 1]; first.offset != offset) {
             PairFinding finding;
             finding.kind = PairFinding::Kind::NameUsedTwice;
             finding.line = i + 1;
             finding.glyph = Text(*name);
-            finding.otherLine = first->second.line;
-            finding.otherOffset = first->second.offset;
+            finding.otherLine = first.line;
+            finding.otherOffset = first.offset;
             findings.push_back(std::move(finding));
         }
     }
+    return findings;
 }
 
 // The glyph at whose data the table first passes 255; the tally already counted the bytes.
-void FindBytesPastLimit(const LineList& codeListing, std::size_t bytesPastLimit, std::vector<PairFinding>& findings)
+std::vector<PairFinding> FindBytesPastLimit(const LineList& codeListing, std::size_t bytesPastLimit)
 {
+    std::vector<PairFinding> findings;
     if (bytesPastLimit == 0)
-        return;
+        return findings;
     std::optional<std::size_t> firstPast;
     for (std::size_t i = 0; i < codeListing.Count() && !firstPast; ++i) {
         const std::optional<std::int64_t> offset = DataLineOffset(codeListing.Get(i));
@@ -60,7 +76,7 @@ void FindBytesPastLimit(const LineList& codeListing, std::size_t bytesPastLimit,
             firstPast = i;
     }
     if (!firstPast)
-        return;
+        return findings;
     PairFinding finding;
     finding.kind = PairFinding::Kind::BytesPastLimit;
     finding.file = PairFinding::File::Code;
@@ -75,6 +91,31 @@ void FindBytesPastLimit(const LineList& codeListing, std::size_t bytesPastLimit,
         }
     }
     findings.push_back(std::move(finding));
+    return findings;
+}
+
+namespace {
+
+// The lines the pair check reads as naming a glyph (CodeListingGlyphs, OffsetListingGlyphs),
+// which tells no lines: a header " ;znak <name>   offset = <n>", an offset line
+// "OFFSET_<name>   EQU   ...;<n>", each looser than a whole glyph block or EQU line.
+bool NamesCodeGlyph(std::string_view line)
+{
+    using namespace listing_text;
+    return line.substr(0, kHeaderStart.size()) == kHeaderStart && line.rfind(kHeaderOffset) != std::string_view::npos &&
+           line.rfind(kHeaderOffset) >= kHeaderStart.size();
+}
+
+bool NamesOffsetGlyph(std::string_view line)
+{
+    using namespace listing_text;
+    constexpr std::string_view kEqu = "   EQU   ";
+    if (line.substr(0, kOffsetStart.size()) != kOffsetStart)
+        return false;
+    const std::size_t equ = line.rfind(kEqu);
+    const std::size_t semicolon = line.rfind(';');
+    return equ != std::string_view::npos && equ >= kOffsetStart.size() && semicolon != std::string_view::npos &&
+           semicolon >= equ;
 }
 
 // The line of the n-th line (from 0) that names a glyph in the form is(line) reads; 0 if none.
@@ -87,8 +128,11 @@ std::size_t LineOfGlyph(const LineList& listing, std::size_t glyph, Names names)
     return 0;
 }
 
-void FindDisagreement(const LineList& codeListing, const LineList& offsetListing, std::vector<PairFinding>& findings)
+}  // namespace
+
+std::vector<PairFinding> FindPairDisagreement(const LineList& codeListing, const LineList& offsetListing)
 {
+    std::vector<PairFinding> findings;
     const std::vector<GlyphStart> code = CodeListingGlyphs(codeListing);
     const std::vector<GlyphStart> offsets = OffsetListingGlyphs(offsetListing);
     const std::size_t common = std::min(code.size(), offsets.size());
@@ -96,7 +140,7 @@ void FindDisagreement(const LineList& codeListing, const LineList& offsetListing
     while (first < common && code[first] == offsets[first])
         ++first;
     if (first == common && code.size() == offsets.size())
-        return;
+        return findings;
     PairFinding finding;
     finding.kind = PairFinding::Kind::PairDisagrees;
     finding.count = first + 1;
@@ -105,30 +149,36 @@ void FindDisagreement(const LineList& codeListing, const LineList& offsetListing
     if (first < offsets.size()) {
         finding.file = PairFinding::File::Offsets;
         finding.glyph = offsets[first].name;
-        finding.line = LineOfGlyph(offsetListing, first, [](std::string_view line) { return OffsetLineName(line).has_value(); });
+        finding.line = LineOfGlyph(offsetListing, first, NamesOffsetGlyph);
     } else {
         finding.file = PairFinding::File::Code;
         finding.glyph = code[first].name;
-        finding.line = LineOfGlyph(codeListing, first, [](std::string_view line) { return HeaderName(line).has_value(); });
+        finding.line = LineOfGlyph(codeListing, first, NamesCodeGlyph);
     }
     findings.push_back(std::move(finding));
+    return findings;
 }
 
-}  // namespace
-
-std::vector<PairFinding> FindPairProblems(const LineList& codeListing, const LineList& offsetListing,
-                                          std::size_t bytesPastLimit)
+std::vector<PairFinding> FindOffsetProblem(const LineList& offsetListing)
 {
     std::vector<PairFinding> findings;
-    FindNameProblems(offsetListing, findings);
-    FindBytesPastLimit(codeListing, bytesPastLimit, findings);
-    FindDisagreement(codeListing, offsetListing, findings);
     if (!offsetListing.Empty() && !TryParseWholeNumber(OffsetNumberText(offsetListing))) {
         PairFinding finding;
         finding.kind = PairFinding::Kind::OffsetNotANumber;
         finding.line = offsetListing.Count();
         findings.push_back(std::move(finding));
     }
+    return findings;
+}
+
+std::vector<PairFinding> FindPairProblems(const LineList& codeListing, const LineList& offsetListing,
+                                          std::size_t bytesPastLimit)
+{
+    std::vector<PairFinding> findings;
+    for (const std::vector<PairFinding>& more :
+         {FindNameProblems(offsetListing), FindBytesPastLimit(codeListing, bytesPastLimit),
+          FindPairDisagreement(codeListing, offsetListing), FindOffsetProblem(offsetListing)})
+        findings.insert(findings.end(), more.begin(), more.end());
     return findings;
 }
 

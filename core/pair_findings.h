@@ -35,6 +35,16 @@ struct PairFinding {
     std::size_t offsetGlyphs = 0;
 };
 
+// Each kind of finding on its own (they read the listings only, so they may run at once):
+// names that will not assemble and names used twice, at their offset lines;
+std::vector<PairFinding> FindNameProblems(const LineList& offsetListing);
+// the first glyph with a byte past 255, when bytesPastLimit (the tally's count) is not 0;
+std::vector<PairFinding> FindBytesPastLimit(const LineList& codeListing, std::size_t bytesPastLimit);
+// the first glyph where the two files disagree (the pair check's comparison);
+std::vector<PairFinding> FindPairDisagreement(const LineList& codeListing, const LineList& offsetListing);
+// an offset listing whose last number does not convert.
+std::vector<PairFinding> FindOffsetProblem(const LineList& offsetListing);
+
 // Every finding, each name problem at its offset line, in the order of the files.
 // bytesPastLimit: the status line's count of data lines past 255 (ListingTally), which is
 // looked for only when there are any.
