@@ -135,6 +135,10 @@ const CommandCase kCases[] = {
      "pemra-znak: good.kod: the pair exists; --append adds to it, --force replaces it\n"},
     {"import a character the font lacks", {"import", kFont, "--chars", "A,U+4E00", "-o", "new.kod"}, 1, "",
      "pemra-znak: " PEMRA_MISC_FIXED_5X8 ": the font lacks \xE4\xB8\x80 \\(U\\+4E00\\); nothing was written\n"},
+    // The whole of Unicode: read in the time of its length (the choice of characters once took
+    // its length squared), and refused for what the font lacks.
+    {"import every code there is", {"import", kFont, "--chars", "U+0020-U+10FFFF", "-o", "new.kod"}, 1, "",
+     "pemra-znak: " PEMRA_MISC_FIXED_5X8 ": the font lacks [^\n]* \\(U\\+0180\\)[^\n]* and [0-9]+ more; nothing was written\n"},
     {"import what is no font", {"import", "notafont.bdf", "-o", "new.kod"}, 1, "",
      "pemra-znak: notafont.bdf: not a BDF or PCF font, or a broken or cut one\n"},
     {"import a missing font", {"import", "missing.pcf", "-o", "new.kod"}, 1, "",
