@@ -93,8 +93,9 @@ void Trim(const LineList& listing, LineSplice& splice)
     const std::size_t common = std::min(splice.removed, splice.lines.size());
     while (front < common && listing.Get(splice.first + front) == splice.lines[front])
         ++front;
+    // Lines taken away or added at the end of the splice, where the listing's end is nearest.
     std::size_t back = 0;
-    while (back < common - front &&
+    while (splice.removed == splice.lines.size() && back < common - front &&
            listing.Get(splice.first + splice.removed - 1 - back) == splice.lines[splice.lines.size() - 1 - back])
         ++back;
     if (front == 0 && back == 0)
