@@ -5,6 +5,9 @@
 #include "listing_limits.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <unordered_set>
@@ -49,6 +52,92 @@ GlyphContent ContentOf(const GlyphBlock& block)
 GlyphEditPlan Refuse(Text why)
 {
     return {std::nullopt, std::move(why)};
+}
+
+// The numbers of the generated lines, as the generator writes them: the decimal, and the
+// offset's hexadecimal (at least two uppercase digits of its 32 bits).
+struct Number {
+    char digits[16];
+    std::size_t size = 0;
+
+    std::string_view View() const { return {digits, size}; }
+};
+
+Number Decimal(std::int32_t value)
+{
+    Number number;
+    number.size = static_cast<std::size_t>(std::to_chars(number.digits, number.digits + sizeof number.digits, value).ptr -
+                                           number.digits);
+    return number;
+}
+
+Number OffsetHex(std::int32_t value)
+{
+    Number number;
+    const auto bits = static_cast<std::uint32_t>(value);
+    number.size = static_cast<std::size_t>(
+        std::to_chars(number.digits, number.digits + sizeof number.digits, bits, 16).ptr - number.digits);
+    for (std::size_t i = 0; i < number.size; ++i)
+        number.digits[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(number.digits[i])));
+    if (number.size < 2) {
+        number.digits[1] = number.digits[0];
+        number.digits[0] = '0';
+        number.size = 2;
+    }
+    return number;
+}
+
+Text Joined(std::initializer_list<std::string_view> pieces)
+{
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces)
+        size += piece.size();
+    Text text;
+    text.reserve(size);
+    for (const std::string_view piece : pieces)
+        text += piece;
+    return text;
+}
+
+// The EQU line the generator writes for the glyph.
+Text OffsetLine(std::string_view name, std::int32_t offset)
+{
+    return Joined({listing_text::kOffsetStart, name, listing_text::kOffsetEqu, OffsetHex(offset).View(), "  ;",
+                   Decimal(offset).View()});
+}
+
+bool IsOffsetLineOf(std::string_view line, std::string_view name, std::int32_t offset)
+{
+    const std::string_view start = listing_text::kOffsetStart;
+    const std::string_view equ = listing_text::kOffsetEqu;
+    if (line.size() < start.size() + name.size() + equ.size() || !line.starts_with(start) ||
+        line.substr(start.size(), name.size()) != name || line.substr(start.size() + name.size(), equ.size()) != equ)
+        return false;
+    std::string_view numbers = line.substr(start.size() + name.size() + equ.size());
+    const Number hex = OffsetHex(offset);
+    const Number decimal = Decimal(offset);
+    return numbers.size() == hex.size + 3 + decimal.size && numbers.starts_with(hex.View()) &&
+           numbers.substr(hex.size, 3) == "  ;" && numbers.substr(hex.size + 3) == decimal.View();
+}
+
+// The seven lines of a glyph block of the listing (as the reader accepts it) numbered from
+// another offset: the header's and each data line's number written anew, the rest kept.
+void AddRenumbered(const LineList& code, const ListingPart& block, std::int32_t offset, std::vector<Text>& lines)
+{
+    const std::string_view header = code.Get(block.firstLine);
+    const std::size_t numberAt = header.rfind(listing_text::kHeaderOffset) + listing_text::kHeaderOffset.size();
+    lines.push_back(Joined({header.substr(0, numberAt), Decimal(offset).View()}));
+    // "        RETLW 0x<HH>  ;<decimal>  <bits>"
+    constexpr std::size_t kDecimalAt = listing_text::kDataStart.size() + 2 + 3;
+    std::int32_t old = block.glyph->offset;
+    for (std::size_t column = 0; column < static_cast<std::size_t>(kBytesPerGlyph); ++column) {
+        const std::string_view data = code.Get(block.firstLine + 1 + column);
+        const std::size_t oldSize = Decimal(old).size;
+        lines.push_back(Joined({data.substr(0, kDecimalAt), Decimal(offset).View(), data.substr(kDecimalAt + oldSize)}));
+        old = AdvanceOffset(old, 1);
+        offset = AdvanceOffset(offset, 1);
+    }
+    lines.emplace_back(code.Get(block.firstLine + kBlockLines - 1));
 }
 
 // Where inserted glyphs go: before the glyph part, in its run, or after it, at its place in its run.
@@ -278,8 +367,7 @@ GlyphEditPlan PlanChange(const GlyphReader& reader, const LineList& offsets, Cha
             if (line >= offsets.Count())
                 return Refuse(said::OffsetLineMissing(line + 1, line + 1));
             const GlyphBlock& glyph = *parts[run.firstPart + i].glyph;
-            const std::optional<OffsetLineGlyph> equ = ReadOffsetLine(offsets.Get(line));
-            if (!equ || equ->name != glyph.name || equ->offset != glyph.offset)
+            if (!IsOffsetLineOf(offsets.Get(line), glyph.name, glyph.offset))
                 return Refuse(said::OffsetLineMissing(line + 1, line + 1));
         }
 
@@ -305,6 +393,13 @@ GlyphEditPlan PlanChange(const GlyphReader& reader, const LineList& offsets, Cha
                 emit(glyph.name, glyph.bytes);
             }
         };
+        // A glyph that stays is renumbered from its own lines, which the generator wrote.
+        const auto renumber = [&](const ListingPart& block) {
+            AddRenumbered(code, block, offset, codeSplice.lines);
+            offsetSplice.lines.push_back(OffsetLine(block.glyph->name, offset));
+            offset = AdvanceOffset(offset, kBytesPerGlyph);
+            lastName = &block.glyph->name;
+        };
         std::size_t nextGone = run.removedFirst;
         for (std::size_t part = run.firstPart; part < run.endPart; ++part) {
             const bool here = run.holdsSlot && slot->part == part;
@@ -313,7 +408,7 @@ GlyphEditPlan PlanChange(const GlyphReader& reader, const LineList& offsets, Cha
             if (nextGone < run.removedEnd && removed[nextGone] == part)
                 ++nextGone;
             else
-                emit(parts[part].glyph->name, parts[part].glyph->bytes);
+                renumber(parts[part]);
             if (here && slot->after)
                 emitInserted();
         }
@@ -532,16 +627,11 @@ GlyphEditPlan PlanInsertGlyph(const GlyphReader& reader, const LineList& offsetL
 }
 
 GlyphEditPlan PlanPasteGlyphs(const GlyphReader& reader, const LineList& offsetListing, std::size_t beforePart,
-                              std::vector<GlyphContent> glyphs, std::int32_t runningOffset)
+                              std::vector<GlyphContent> glyphs, std::int32_t runningOffset,
+                              const std::function<bool(std::string_view)>& nameUsed)
 {
     if (glyphs.empty())
         return Planned(reader, offsetListing, GlyphEdit{});
-    std::unordered_set<std::string_view> used;
-    used.reserve(reader.GlyphCount());
-    for (const ListingPart& part : reader.Parts()) {
-        if (part.glyph)
-            used.insert(part.glyph->name);
-    }
     std::vector<Text> names;
     names.reserve(glyphs.size());
     for (const GlyphContent& glyph : glyphs) {
@@ -549,7 +639,7 @@ GlyphEditPlan PlanPasteGlyphs(const GlyphReader& reader, const LineList& offsetL
             return Refuse(Text(notices::kEmptyName));
         names.push_back(glyph.name);
     }
-    names = UniqueGlyphNames(names, [&](std::string_view name) { return used.count(name) != 0; });
+    names = UniqueGlyphNames(names, nameUsed);
     for (std::size_t i = 0; i < glyphs.size(); ++i)
         glyphs[i].name = std::move(names[i]);
     Change change;
@@ -557,6 +647,21 @@ GlyphEditPlan PlanPasteGlyphs(const GlyphReader& reader, const LineList& offsetL
     change.beforePart = beforePart;
     change.runningOffset = runningOffset;
     return PlanChange(reader, offsetListing, std::move(change));
+}
+
+GlyphEditPlan PlanPasteGlyphs(const GlyphReader& reader, const LineList& offsetListing, std::size_t beforePart,
+                              std::vector<GlyphContent> glyphs, std::int32_t runningOffset)
+{
+    std::unordered_set<std::string_view> used;
+    if (!glyphs.empty()) {
+        used.reserve(reader.GlyphCount());
+        for (const ListingPart& part : reader.Parts()) {
+            if (part.glyph)
+                used.insert(part.glyph->name);
+        }
+    }
+    return PlanPasteGlyphs(reader, offsetListing, beforePart, std::move(glyphs), runningOffset,
+                           [&](std::string_view name) { return used.count(name) != 0; });
 }
 
 GlyphEditPlan PlanMoveGlyphs(const GlyphReader& reader, const LineList& offsetListing,

@@ -117,7 +117,12 @@ GlyphEditPlan PlanInsertGlyph(const GlyphReader& reader, const LineList& offsetL
                               const GlyphContent& glyph, std::int32_t runningOffset);
 
 // Puts glyphs before the part given, in order, each name that the listing or an earlier one of
-// them already uses made unique (UniqueGlyphNames).
+// them already uses made unique (UniqueGlyphNames). nameUsed tells whether the listing uses a
+// name (a name index that follows the listing answers at once); without it, the glyph blocks'
+// names are gathered first, at the cost of the whole listing.
+GlyphEditPlan PlanPasteGlyphs(const GlyphReader& reader, const LineList& offsetListing, std::size_t beforePart,
+                              std::vector<GlyphContent> glyphs, std::int32_t runningOffset,
+                              const std::function<bool(std::string_view)>& nameUsed);
 GlyphEditPlan PlanPasteGlyphs(const GlyphReader& reader, const LineList& offsetListing, std::size_t beforePart,
                               std::vector<GlyphContent> glyphs, std::int32_t runningOffset);
 
