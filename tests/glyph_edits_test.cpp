@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,12 @@ std::vector<GapCase> GapCases()
          Delete({0, 1, 2, 3, 4}), {Numbered("F", 0), Gap(kHandLines), Numbered("G H", 256)}, ""},
         {"many pasted before the lines", anew, Paste(0, "Q R S T U"),
          {Numbered("Q R S T U A B C", 0), Gap(kHandLines), Numbered("D E", 256)}, ""},
+        {"moved down over it", {Numbered("A B", 0), Numbered("C D", 100)}, Down({1}),
+         {Numbered("A", 0), Numbered("C B D", 100)}, ""},
+        {"deleted on both sides of it", {Numbered("A B", 0), Numbered("C D", 100)}, Delete({1, 2}),
+         {Numbered("A", 0), Numbered("D", 100)}, ""},
+        {"inserted after lines that open the listing", {Gap(kHandLines), Numbered("A B", 0)}, Insert(1, "X"),
+         {Gap(kHandLines), Numbered("X A B", 0)}, ""},
         {"the lines end the listing", {Numbered("A B C", 0), Gap(kHandLines)}, Delete({0}),
          {Numbered("B C", 0), Gap(kHandLines)}, ""},
     };
@@ -261,6 +268,33 @@ TEST(GlyphEditsTest, LinesThatAreNotGlyphsStayWhereTheyStandOrTheChangeIsRefused
         EXPECT_EQ(pair.code.GetText(), TextOf(expected.code));
         EXPECT_EQ(pair.offsets.GetText(), TextOf(expected.offsets));
         ExpectReaderFollows(pair);
+    }
+}
+
+TEST(GlyphEditsTest, TheRunningOffsetFollowsTheLastGlyphWhenTheChangeReachesIt)
+{
+    const struct {
+        const char* label;
+        std::vector<Piece> pair;
+        Op op;
+        std::optional<std::int32_t> running;
+        std::optional<Text> lastName;
+    } cases[] = {
+        {"the last run deleted after lines", {Numbered("A", 40), Gap(kHandLines), Numbered("B C", 100)},
+         Delete({2, 3}), 45, "A"},
+        {"every glyph deleted after lines", {Gap(kHandLines), Numbered("A B", 40)}, Delete({1, 2}), 40, ""},
+        {"the last glyph moved up", {Numbered("A B C", 0)}, Up({2}), 15, "B"},
+        {"a glyph moved before an offset typed", {Numbered("A B", 0), Numbered("C", 100)}, Down({0}), std::nullopt,
+         std::nullopt},
+        {"deleted before lines at the end", {Numbered("A B", 0), Gap(kHandLines)}, Delete({1}), 5, "A"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.label);
+        Pair pair(each.pair);
+        const GlyphEditPlan plan = PlanOf(pair, each.op, 0);
+        ASSERT_FALSE(plan.Refused()) << plan.refusal;
+        EXPECT_EQ(plan.edit->runningOffset, each.running);
+        EXPECT_EQ(plan.edit->lastGlyphName, each.lastName);
     }
 }
 
