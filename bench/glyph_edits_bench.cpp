@@ -199,6 +199,35 @@ void BM_MoveTheFirstGlyphDown(benchmark::State& state)
     OnTheFirstGlyph(state, MoveDown);
 }
 BENCHMARK(BM_DeleteTheFirstGlyph)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// Where the time of the edit on the first glyph goes: the plan alone (every line of both
+// listings renumbered), and the plan applied with nobody but the glyph reader watching.
+void BM_PlanDeletingTheFirstGlyph(benchmark::State& state)
+{
+    Editor editor(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DeleteAt(editor, 0));
+}
+BENCHMARK(BM_PlanDeletingTheFirstGlyph)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void BM_DeleteTheFirstGlyphWithoutJournals(benchmark::State& state)
+{
+    Editor editor(static_cast<int>(state.range(0)));
+    const Text code = editor.state.CodeListing().GetText();
+    const Text offsets = editor.state.OffsetListing().GetText();
+    for (auto _ : state) {
+        GlyphEditPlan planned = DeleteAt(editor, 0);
+        ApplyGlyphEdit(editor.state.CodeListing(), editor.state.OffsetListing(), std::move(*planned.edit),
+                       UndoPlan::Drop);
+        benchmark::DoNotOptimize(editor.reader.GlyphCount());
+        state.PauseTiming();
+        editor.state.CodeListing().SetText(code);
+        editor.state.OffsetListing().SetText(offsets);
+        benchmark::DoNotOptimize(editor.reader.GlyphCount());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DeleteTheFirstGlyphWithoutJournals)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertBeforeTheFirstGlyph)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveTheFirstGlyphDown)->Arg(100'000)->Unit(benchmark::kMillisecond);
 

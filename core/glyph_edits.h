@@ -148,10 +148,13 @@ std::vector<Text> UniqueGlyphNames(std::span<const Text> names, const std::funct
 // Whether applying gives back the plan that undoes the change.
 enum class UndoPlan { Keep, Drop };
 
-// Makes the change on the listings the plan was made for, as they were then. Each splice is
-// one ReplaceLines of the lines it rewrites, with the lines it adds or takes away inserted or
-// removed where the listing's end is nearest. Gives back the edit that takes the change back
-// (its splices hold the lines this one replaced), unless told to drop it.
+// Makes the change on the listings the plan was made for, as they were then (a plan holds only
+// until they change). Each splice is one ReplaceLines of the lines it rewrites, followed by the
+// lines it adds or takes away, which a splice puts at its end, where the listing's end is
+// nearest: a change at the end of the listing appends or removes there. Many lines added or
+// taken away before other lines are made by rewriting the lines after them in place (see
+// docs/decisions.md). Gives back the edit that takes the change back (its splices hold the
+// lines this one replaced), unless told to drop it.
 GlyphEdit ApplyGlyphEdit(LineList& codeListing, LineList& offsetListing, GlyphEdit edit,
                          UndoPlan undo = UndoPlan::Keep);
 
