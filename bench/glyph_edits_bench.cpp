@@ -169,8 +169,8 @@ void OnTheFirstGlyph(benchmark::State& state, Planner plan)
 {
     Editor editor(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        ListingJournal code(editor.state.CodeListing());
-        ListingJournal offsets(editor.state.OffsetListing());
+        auto code = std::make_unique<ListingJournal>(editor.state.CodeListing());
+        auto offsets = std::make_unique<ListingJournal>(editor.state.OffsetListing());
         GlyphEditPlan planned = plan(editor, 0);
         if (planned.Refused() || planned.edit->Empty()) {
             state.SkipWithError("the edit was refused or changed nothing");
@@ -179,9 +179,12 @@ void OnTheFirstGlyph(benchmark::State& state, Planner plan)
         ApplyGlyphEdit(editor.state.CodeListing(), editor.state.OffsetListing(), std::move(*planned.edit),
                        UndoPlan::Drop);
         benchmark::DoNotOptimize(editor.reader.GlyphCount());
+        // Taking it back, and the journals going, are not timed.
         state.PauseTiming();
-        offsets.Undo();
-        code.Undo();
+        offsets->Undo();
+        code->Undo();
+        offsets.reset();
+        code.reset();
         state.ResumeTiming();
     }
 }
@@ -246,26 +249,36 @@ fs::path PairFile(int count)
     return files[count] = code;
 }
 
-// What the edit on the first glyph is measured against: loading the pair from its files, and
-// the same with the overview's glyph reader reading every block of it.
-void BM_LoadThePair(benchmark::State& state)
-{
-    const fs::path file = PairFile(static_cast<int>(state.range(0)));
-    EditorState editor;
-    for (auto _ : state)
-        LoadListings(editor, file);
-}
-BENCHMARK(BM_LoadThePair)->Arg(100'000)->Unit(benchmark::kMillisecond);
-
-void BM_LoadThePairAndReadItsGlyphs(benchmark::State& state)
+// What the edit on the first glyph is measured against: loading the pair from its files as the
+// editor does, a step of the history whose journals keep the listings it replaced, and the same
+// with the overview's glyph reader reading every block of it.
+void LoadThePair(benchmark::State& state, bool readTheGlyphs)
 {
     const fs::path file = PairFile(static_cast<int>(state.range(0)));
     EditorState editor;
     GlyphReader reader(editor.CodeListing());
     for (auto _ : state) {
+        auto code = std::make_unique<ListingJournal>(editor.CodeListing());
+        auto offsets = std::make_unique<ListingJournal>(editor.OffsetListing());
         LoadListings(editor, file);
-        benchmark::DoNotOptimize(reader.GlyphCount());
+        if (readTheGlyphs)
+            benchmark::DoNotOptimize(reader.GlyphCount());
+        state.PauseTiming();
+        offsets.reset();
+        code.reset();
+        state.ResumeTiming();
     }
+}
+
+void BM_LoadThePair(benchmark::State& state)
+{
+    LoadThePair(state, false);
+}
+BENCHMARK(BM_LoadThePair)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadThePairAndReadItsGlyphs(benchmark::State& state)
+{
+    LoadThePair(state, true);
 }
 BENCHMARK(BM_LoadThePairAndReadItsGlyphs)->Arg(100'000)->Unit(benchmark::kMillisecond);
 

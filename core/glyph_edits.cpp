@@ -5,7 +5,6 @@
 #include "listing_limits.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <initializer_list>
 #include <limits>
@@ -38,6 +37,9 @@ namespace said = glyph_edit_notices;
 
 constexpr std::size_t kBlockLines = GeneratedGlyph::kCodeLineCount;
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+// Room a glyph's lines take, about, with short names and offsets.
+constexpr std::size_t kGlyphBytes = 256;
+constexpr std::size_t kOffsetLineBytes = 40;
 
 bool Follows(const GlyphBlock& before, const GlyphBlock& after)
 {
@@ -77,8 +79,10 @@ Number OffsetHex(std::int32_t value)
     const auto bits = static_cast<std::uint32_t>(value);
     number.size = static_cast<std::size_t>(
         std::to_chars(number.digits, number.digits + sizeof number.digits, bits, 16).ptr - number.digits);
-    for (std::size_t i = 0; i < number.size; ++i)
-        number.digits[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(number.digits[i])));
+    for (std::size_t i = 0; i < number.size; ++i) {
+        if (number.digits[i] >= 'a')
+            number.digits[i] = static_cast<char>(number.digits[i] - 'a' + 'A');
+    }
     if (number.size < 2) {
         number.digits[1] = number.digits[0];
         number.digits[0] = '0';
@@ -87,23 +91,11 @@ Number OffsetHex(std::int32_t value)
     return number;
 }
 
-Text Joined(std::initializer_list<std::string_view> pieces)
-{
-    std::size_t size = 0;
-    for (const std::string_view piece : pieces)
-        size += piece.size();
-    Text text;
-    text.reserve(size);
-    for (const std::string_view piece : pieces)
-        text += piece;
-    return text;
-}
-
 // The EQU line the generator writes for the glyph.
-Text OffsetLine(std::string_view name, std::int32_t offset)
+void AddOffsetLine(LineBatch& lines, std::string_view name, std::int32_t offset)
 {
-    return Joined({listing_text::kOffsetStart, name, listing_text::kOffsetEqu, OffsetHex(offset).View(), "  ;",
-                   Decimal(offset).View()});
+    lines.AddJoined({listing_text::kOffsetStart, name, listing_text::kOffsetEqu, OffsetHex(offset).View(), "  ;",
+                     Decimal(offset).View()});
 }
 
 bool IsOffsetLineOf(std::string_view line, std::string_view name, std::int32_t offset)
@@ -122,22 +114,20 @@ bool IsOffsetLineOf(std::string_view line, std::string_view name, std::int32_t o
 
 // The seven lines of a glyph block of the listing (as the reader accepts it) numbered from
 // another offset: the header's and each data line's number written anew, the rest kept.
-void AddRenumbered(const LineList& code, const ListingPart& block, std::int32_t offset, std::vector<Text>& lines)
+void AddRenumbered(const LineList& code, const ListingPart& block, std::int32_t offset, LineBatch& lines)
 {
     const std::string_view header = code.Get(block.firstLine);
     const std::size_t numberAt = header.rfind(listing_text::kHeaderOffset) + listing_text::kHeaderOffset.size();
-    lines.push_back(Joined({header.substr(0, numberAt), Decimal(offset).View()}));
+    lines.AddJoined({header.substr(0, numberAt), Decimal(offset).View()});
     // "        RETLW 0x<HH>  ;<decimal>  <bits>"
     constexpr std::size_t kDecimalAt = listing_text::kDataStart.size() + 2 + 3;
-    std::int32_t old = block.glyph->offset;
     for (std::size_t column = 0; column < static_cast<std::size_t>(kBytesPerGlyph); ++column) {
         const std::string_view data = code.Get(block.firstLine + 1 + column);
-        const std::size_t oldSize = Decimal(old).size;
-        lines.push_back(Joined({data.substr(0, kDecimalAt), Decimal(offset).View(), data.substr(kDecimalAt + oldSize)}));
-        old = AdvanceOffset(old, 1);
+        // The decimal ends at the two spaces before the bit text.
+        lines.AddJoined({data.substr(0, kDecimalAt), Decimal(offset).View(), data.substr(data.find(' ', kDecimalAt))});
         offset = AdvanceOffset(offset, 1);
     }
-    lines.emplace_back(code.Get(block.firstLine + kBlockLines - 1));
+    lines.push_back(code.Get(block.firstLine + kBlockLines - 1));
 }
 
 // Where inserted glyphs go: before the glyph part, in its run, or after it, at its place in its run.
@@ -187,10 +177,8 @@ void Trim(const LineList& listing, LineSplice& splice)
     while (splice.removed == splice.lines.size() && back < common - front &&
            listing.Get(splice.first + splice.removed - 1 - back) == splice.lines[splice.lines.size() - 1 - back])
         ++back;
-    if (front == 0 && back == 0)
-        return;
-    splice.lines.erase(splice.lines.end() - static_cast<std::ptrdiff_t>(back), splice.lines.end());
-    splice.lines.erase(splice.lines.begin(), splice.lines.begin() + static_cast<std::ptrdiff_t>(front));
+    splice.lines.DropBack(back);
+    splice.lines.DropFront(front);
     splice.first += front;
     splice.removed -= front + back;
 }
@@ -198,9 +186,7 @@ void Trim(const LineList& listing, LineSplice& splice)
 // The change in the bytes of a listing's text form.
 std::ptrdiff_t ByteChange(const LineList& listing, const LineSplice& splice)
 {
-    std::ptrdiff_t change = 0;
-    for (const Text& line : splice.lines)
-        change += static_cast<std::ptrdiff_t>(line.size() + 2);
+    auto change = static_cast<std::ptrdiff_t>(splice.lines.Bytes() + 2 * splice.lines.size());
     for (std::size_t i = splice.first; i < splice.first + splice.removed; ++i)
         change -= static_cast<std::ptrdiff_t>(listing.Get(i).size() + 2);
     return change;
@@ -238,15 +224,15 @@ GlyphEditPlan PlanAppend(const GlyphReader& reader, const LineList& offsets, con
     GlyphEdit edit;
     LineSplice codeSplice{code.Count(), 0, {}};
     LineSplice offsetSplice{offsets.Count(), 0, {}};
-    codeSplice.lines.reserve(change.inserted.size() * kBlockLines);
-    offsetSplice.lines.reserve(change.inserted.size());
+    codeSplice.lines.reserve(change.inserted.size() * kBlockLines, change.inserted.size() * kGlyphBytes);
+    offsetSplice.lines.reserve(change.inserted.size(), change.inserted.size() * kOffsetLineBytes);
     std::int32_t offset = change.runningOffset;
     for (const GlyphContent& glyph : change.inserted) {
-        GeneratedGlyph lines = GenerateListingLines(PatternOf(glyph.bytes), glyph.name, offset);
+        const GeneratedGlyph lines = GenerateListingLines(PatternOf(glyph.bytes), glyph.name, offset);
         edit.placedLines.push_back(code.Count() + codeSplice.lines.size());
-        for (Text& line : lines.codeLines)
-            codeSplice.lines.push_back(std::move(line));
-        offsetSplice.lines.push_back(std::move(lines.offsetLine));
+        for (const Text& line : lines.codeLines)
+            codeSplice.lines.push_back(line);
+        offsetSplice.lines.push_back(lines.offsetLine);
         offset = lines.nextOffset;
     }
     edit.code.push_back(std::move(codeSplice));
@@ -374,15 +360,15 @@ GlyphEditPlan PlanChange(const GlyphReader& reader, const LineList& offsets, Cha
         const std::size_t firstLine = parts[run.firstPart].firstLine;
         LineSplice codeSplice{firstLine, oldCount * kBlockLines, {}};
         LineSplice offsetSplice{run.firstGlyph, oldCount, {}};
-        codeSplice.lines.reserve((oldCount + inserted) * kBlockLines);
-        offsetSplice.lines.reserve(oldCount + inserted);
+        codeSplice.lines.reserve((oldCount + inserted) * kBlockLines, (oldCount + inserted) * kGlyphBytes);
+        offsetSplice.lines.reserve(oldCount + inserted, (oldCount + inserted) * kOffsetLineBytes);
         std::int32_t offset = parts[run.firstPart].glyph->offset;
         const Text* lastName = nullptr;
         const auto emit = [&](const Text& name, const GlyphBytes& bytes) {
-            GeneratedGlyph lines = GenerateListingLines(PatternOf(bytes), name, offset);
-            for (Text& line : lines.codeLines)
-                codeSplice.lines.push_back(std::move(line));
-            offsetSplice.lines.push_back(std::move(lines.offsetLine));
+            const GeneratedGlyph lines = GenerateListingLines(PatternOf(bytes), name, offset);
+            for (const Text& line : lines.codeLines)
+                codeSplice.lines.push_back(line);
+            offsetSplice.lines.push_back(lines.offsetLine);
             offset = lines.nextOffset;
             lastName = &name;
         };
@@ -396,7 +382,7 @@ GlyphEditPlan PlanChange(const GlyphReader& reader, const LineList& offsets, Cha
         // A glyph that stays is renumbered from its own lines, which the generator wrote.
         const auto renumber = [&](const ListingPart& block) {
             AddRenumbered(code, block, offset, codeSplice.lines);
-            offsetSplice.lines.push_back(OffsetLine(block.glyph->name, offset));
+            AddOffsetLine(offsetSplice.lines, block.glyph->name, offset);
             offset = AdvanceOffset(offset, kBytesPerGlyph);
             lastName = &block.glyph->name;
         };
@@ -467,7 +453,7 @@ std::optional<std::size_t> GlyphAtOrAfter(const std::vector<ListingPart>& parts,
 // lone CR or LF) after them would lose it in that rewrite: then one by one, too.
 constexpr std::size_t kFewLines = 4 * kBlockLines;
 
-bool BreaksMove(const LineList& listing, std::size_t from)
+bool NoForeignBreaks(const LineList& listing, std::size_t from)
 {
     for (std::size_t i = from; i < listing.Count(); ++i) {
         if (listing.HasForeignBreak(i))
@@ -476,7 +462,7 @@ bool BreaksMove(const LineList& listing, std::size_t from)
     return true;
 }
 
-std::vector<Text> LinesOf(const LineList& listing, std::size_t first, std::size_t end)
+std::vector<Text> TextsOf(const LineList& listing, std::size_t first, std::size_t end)
 {
     std::vector<Text> lines;
     lines.reserve(end - first);
@@ -485,12 +471,24 @@ std::vector<Text> LinesOf(const LineList& listing, std::size_t first, std::size_
     return lines;
 }
 
+LineBatch BatchOf(const LineList& listing, std::size_t first, std::size_t end)
+{
+    LineBatch lines;
+    std::size_t bytes = 0;
+    for (std::size_t i = first; i < end; ++i)
+        bytes += listing.Get(i).size();
+    lines.reserve(end - first, bytes);
+    for (std::size_t i = first; i < end; ++i)
+        lines.push_back(listing.Get(i));
+    return lines;
+}
+
 void InsertLines(LineList& listing, std::size_t at, std::vector<Text> lines)
 {
     const std::size_t count = listing.Count();
     if (at >= count) {
         listing.AppendAll(std::move(lines));
-    } else if (lines.size() <= kFewLines || !BreaksMove(listing, at)) {
+    } else if (lines.size() <= kFewLines || !NoForeignBreaks(listing, at)) {
         for (std::size_t i = 0; i < lines.size(); ++i)
             listing.Insert(at + i, std::move(lines[i]));
     } else {
@@ -510,8 +508,8 @@ void InsertLines(LineList& listing, std::size_t at, std::vector<Text> lines)
 void RemoveLines(LineList& listing, std::size_t at, std::size_t removed)
 {
     const std::size_t count = listing.Count();
-    if (at + removed < count && removed > kFewLines && BreaksMove(listing, at)) {
-        listing.ReplaceLines(at, LinesOf(listing, at + removed, count));
+    if (at + removed < count && removed > kFewLines && NoForeignBreaks(listing, at)) {
+        listing.ReplaceLines(at, TextsOf(listing, at + removed, count));
         at = count - removed;
     }
     if (at + removed >= count) {
@@ -523,45 +521,102 @@ void RemoveLines(LineList& listing, std::size_t at, std::size_t removed)
     }
 }
 
-// Makes one splice; gives back the lines it replaced when asked.
-std::vector<Text> ApplySplice(LineList& listing, LineSplice splice, UndoPlan undo)
+// Makes one splice in place.
+void ApplySplice(LineList& listing, const LineSplice& splice)
 {
-    std::vector<Text> old;
-    if (undo == UndoPlan::Keep)
-        old = LinesOf(listing, splice.first, splice.first + splice.removed);
     const std::size_t common = std::min(splice.removed, splice.lines.size());
-    std::vector<Text> rest;
-    if (splice.lines.size() > common) {
-        rest.assign(std::make_move_iterator(splice.lines.begin() + static_cast<std::ptrdiff_t>(common)),
-                    std::make_move_iterator(splice.lines.end()));
-        splice.lines.resize(common);
-    }
     if (common > 0)
-        listing.ReplaceLines(splice.first, std::move(splice.lines));
-    if (!rest.empty())
-        InsertLines(listing, splice.first + common, std::move(rest));
+        listing.ReplaceLines(splice.first, splice.lines.Texts(0, common));
+    if (splice.lines.size() > common)
+        InsertLines(listing, splice.first + common, splice.lines.Texts(common, splice.lines.size()));
     else if (splice.removed > common)
         RemoveLines(listing, splice.first + common, splice.removed - common);
-    return old;
 }
 
-// Makes the splices from the last to the first, so that each finds its lines where they were;
-// the undoing splices are numbered as the listing stands afterwards.
-std::vector<LineSplice> ApplySplices(LineList& listing, std::vector<LineSplice> splices, UndoPlan undo)
+// A change that rewrites most of a long listing costs what loading it does when the listing is
+// replaced as a whole, its new text split as a loaded file is, instead of line by line.
+constexpr std::size_t kWholeFrom = 4096;
+
+bool RewritesMost(const LineList& listing, const std::vector<LineSplice>& splices)
 {
-    std::vector<std::ptrdiff_t> shifts(splices.size());
+    std::size_t rewritten = 0;
+    for (const LineSplice& splice : splices)
+        rewritten += splice.removed;
+    return rewritten >= kWholeFrom && 2 * rewritten >= listing.Count();
+}
+
+// Replaces the listing as a whole with the splices made; false, changing nothing, when its
+// text would not split back into the same lines: a line with a break of its own (a lone CR
+// or LF, which the text form writes as CR LF), a name holding a break, an empty last line
+// without a break.
+bool ReplaceWhole(LineList& listing, std::vector<LineSplice>& splices, std::size_t linesAfter,
+                  std::size_t bytesAfter)
+{
+    if (!NoForeignBreaks(listing, 0))
+        return false;
+    constexpr std::string_view kBreak = LineBatch::kBreak;
+    ByteBuffer text;
+    // A change of every line (the first glyph deleted, or one inserted before it): the new
+    // lines are the text already.
+    bool taken = false;
+    if (splices.size() == 1 && splices[0].first == 0 && splices[0].removed == listing.Count()) {
+        if (std::optional<ByteBuffer> whole = splices[0].lines.TakeTextForm()) {
+            text = std::move(*whole);
+            taken = true;
+        }
+    }
+    std::size_t next = text.Empty() ? 0 : listing.Count();  // the first old line not yet copied
+    if (text.Empty())
+        text.Reserve(bytesAfter + kBreak.size());
+    const auto copyOld = [&](std::size_t end) {
+        for (; next < end; ++next) {
+            text.Append(listing.Get(next));
+            text.Append(kBreak);
+        }
+    };
+    for (const LineSplice& splice : splices) {
+        if (next > splice.first)
+            break;  // taken whole above
+        copyOld(splice.first);
+        text.Append(splice.lines.TextForm());
+        next = splice.first + splice.removed;
+    }
+    copyOld(listing.Count());
+    const bool unbroken = !listing.LastLineBroken() && text.Size() >= kBreak.size();
+    if (unbroken)
+        text.Truncate(text.Size() - kBreak.size());
+    const LineCounts counts = CountLinesAndBreaks(text.View());
+    if (counts.lines != linesAfter || counts.shortBreaks != 0) {
+        if (taken) {
+            if (unbroken)
+                text.Append(kBreak);
+            splices[0].lines.PutBackTextForm(std::move(text));
+        }
+        return false;
+    }
+    listing.SetText(SplitText(std::move(text)));
+    return true;
+}
+
+// Makes the splices; the undoing splices are numbered as the listing stands afterwards.
+std::vector<LineSplice> ApplySplices(LineList& listing, std::vector<LineSplice> splices, std::size_t linesAfter,
+                                     std::size_t bytesAfter, UndoPlan undo)
+{
+    std::vector<LineSplice> undoing(splices.size());
     std::ptrdiff_t shift = 0;
     for (std::size_t i = 0; i < splices.size(); ++i) {
-        shifts[i] = shift;
-        shift += static_cast<std::ptrdiff_t>(splices[i].lines.size()) - static_cast<std::ptrdiff_t>(splices[i].removed);
+        const LineSplice& splice = splices[i];
+        undoing[i].first = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(splice.first) + shift);
+        undoing[i].removed = splice.lines.size();
+        if (undo == UndoPlan::Keep)
+            undoing[i].lines = BatchOf(listing, splice.first, splice.first + splice.removed);
+        shift += static_cast<std::ptrdiff_t>(splice.lines.size()) - static_cast<std::ptrdiff_t>(splice.removed);
     }
-    std::vector<LineSplice> undoing(splices.size());
-    for (std::size_t i = splices.size(); i-- > 0;) {
-        const std::size_t added = splices[i].lines.size();
-        const std::size_t first = splices[i].first;
-        std::vector<Text> old = ApplySplice(listing, std::move(splices[i]), undo);
-        undoing[i] = {static_cast<std::size_t>(static_cast<std::ptrdiff_t>(first) + shifts[i]), added, std::move(old)};
-    }
+    if (RewritesMost(listing, splices) && ReplaceWhole(listing, splices, linesAfter, bytesAfter))
+        return undoing;
+    // From the last to the first, so that each finds its lines where they were.
+    for (std::size_t i = splices.size(); i-- > 0;)
+        ApplySplice(listing, splices[i]);
     return undoing;
 }
 
@@ -723,8 +778,8 @@ GlyphEdit ApplyGlyphEdit(LineList& codeListing, LineList& offsetListing, GlyphEd
     undoing.codeBytes = TextSize(codeListing);
     undoing.offsetLines = offsetListing.Count();
     undoing.offsetBytes = TextSize(offsetListing);
-    undoing.code = ApplySplices(codeListing, std::move(edit.code), undo);
-    undoing.offsets = ApplySplices(offsetListing, std::move(edit.offsets), undo);
+    undoing.code = ApplySplices(codeListing, std::move(edit.code), edit.codeLines, edit.codeBytes, undo);
+    undoing.offsets = ApplySplices(offsetListing, std::move(edit.offsets), edit.offsetLines, edit.offsetBytes, undo);
     if (undo == UndoPlan::Drop)
         return GlyphEdit{};
     return undoing;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "glyph_blocks.h"
+#include "line_batch.h"
 #include "line_list.h"
 #include "text.h"
 
@@ -50,7 +51,7 @@ struct GlyphContent {
 struct LineSplice {
     std::size_t first = 0;
     std::size_t removed = 0;
-    std::vector<Text> lines;
+    LineBatch lines;
 
     friend bool operator==(const LineSplice&, const LineSplice&) = default;
 };
@@ -149,10 +150,11 @@ std::vector<Text> UniqueGlyphNames(std::span<const Text> names, const std::funct
 enum class UndoPlan { Keep, Drop };
 
 // Makes the change on the listings the plan was made for, as they were then (a plan holds only
-// until they change). Each splice is one ReplaceLines of the lines it rewrites, followed by the
+// until they change). A splice is one ReplaceLines of the lines it rewrites, followed by the
 // lines it adds or takes away, which a splice puts at its end, where the listing's end is
 // nearest: a change at the end of the listing appends or removes there. Many lines added or
-// taken away before other lines are made by rewriting the lines after them in place (see
+// taken away before other lines are made by rewriting the lines after them in place; a change
+// that rewrites most of a long listing replaces it as a whole, as loading does (see
 // docs/decisions.md). Gives back the edit that takes the change back (its splices hold the
 // lines this one replaced), unless told to drop it.
 GlyphEdit ApplyGlyphEdit(LineList& codeListing, LineList& offsetListing, GlyphEdit edit,

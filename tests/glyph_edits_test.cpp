@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -168,8 +169,8 @@ TEST(GlyphEditsTest, EverySequenceGivesThePairGeneratingTheNewOrderFromNothingWr
             // Each edit's undoing edit takes it back, byte for byte.
             for (auto edit = undoing.rbegin(); edit != undoing.rend(); ++edit)
                 ApplyGlyphEdit(pair.code, pair.offsets, std::move(*edit), UndoPlan::Drop);
-            EXPECT_EQ(pair.code.GetText(), codeBefore);
-            EXPECT_EQ(pair.offsets.GetText(), offsetsBefore);
+            EXPECT_TRUE(pair.code.GetText() == codeBefore);
+            EXPECT_TRUE(pair.offsets.GetText() == offsetsBefore);
             ExpectReaderFollows(pair);
         }
     }
@@ -258,8 +259,8 @@ TEST(GlyphEditsTest, LinesThatAreNotGlyphsStayWhereTheyStandOrTheChangeIsRefused
         if (gap.expected.empty()) {
             ASSERT_TRUE(plan.Refused());
             EXPECT_EQ(plan.refusal, gap.notice);
-            EXPECT_EQ(pair.code.GetText(), codeBefore);
-            EXPECT_EQ(pair.offsets.GetText(), offsetsBefore);
+            EXPECT_TRUE(pair.code.GetText() == codeBefore);
+            EXPECT_TRUE(pair.offsets.GetText() == offsetsBefore);
             continue;
         }
         ASSERT_FALSE(plan.Refused()) << plan.refusal;
@@ -433,6 +434,94 @@ TEST(GlyphEditsTest, LinesEndsAndHandEditedLinesAfterTheChangeKeepTheirBytes)
     EXPECT_TRUE(pair.code.HasForeignBreak(pair.code.Count() - 2));
     const Text expectedOffsets = TextOf(expected.offsets);
     EXPECT_EQ(pair.offsets.GetText(), expectedOffsets.substr(0, expectedOffsets.size() - 2));
+    ExpectReaderFollows(pair);
+}
+
+// n glyphs named G0, G1, ... as a glyph list of the test listings.
+std::string ManyGlyphs(int first, int end, const std::string& extra = "")
+{
+    std::string glyphs;
+    for (int glyph = first; glyph < end; ++glyph)
+        glyphs += "G" + std::to_string(glyph) + " ";
+    return glyphs + extra;
+}
+
+TEST(GlyphEditsTest, AChangeOfMostOfALongListingReplacesItWholeAndStillWritesWhatGeneratingWrites)
+{
+    const struct {
+        const char* label;
+        Op op;
+        std::string expected;
+    } cases[] = {
+        {"the first deleted", Delete({0}), ManyGlyphs(1, 1000)},
+        {"one inserted before the first", Insert(0, "X"), "X " + ManyGlyphs(0, 1000)},
+        {"one deleted a tenth in", Delete({100}), ManyGlyphs(0, 100) + ManyGlyphs(101, 1000)},
+        {"many pasted at the top", Paste(0, ManyGlyphs(0, 600)),
+         [] {
+             std::string glyphs;
+             for (int glyph = 0; glyph < 600; ++glyph)
+                 glyphs += "G" + std::to_string(glyph) + "_2=G" + std::to_string(glyph) + " ";
+             return glyphs + ManyGlyphs(0, 1000);
+         }()},
+        {"the first moved to the end", Move({0}, 1000), ManyGlyphs(1, 1000, "G0")},
+    };
+    for (const bool lastLineBroken : {true, false}) {
+        for (const auto& each : cases) {
+            SCOPED_TRACE(std::string(each.label) + (lastLineBroken ? "" : ", the last lines unbroken"));
+            Pair pair({Numbered(ManyGlyphs(0, 1000), 250)});
+            if (!lastLineBroken) {
+                const Text code = pair.code.GetText();
+                const Text offsets = pair.offsets.GetText();
+                pair.code.SetText(code.substr(0, code.size() - 2));
+                pair.offsets.SetText(offsets.substr(0, offsets.size() - 2));
+            }
+            const Text codeBefore = pair.code.GetText();
+            const Text offsetsBefore = pair.offsets.GetText();
+            ChangeRecorder told;
+            pair.code.AddObserver(&told);
+            ListingJournal journal(pair.code);
+            GlyphEditPlan plan = PlanOf(pair, each.op, 0);
+            ASSERT_FALSE(plan.Refused()) << plan.refusal;
+            GlyphEdit undoing = ApplyGlyphEdit(pair.code, pair.offsets, std::move(*plan.edit));
+            journal.Stop();
+            pair.code.RemoveObserver(&told);
+            EXPECT_EQ(told.events, std::vector<std::string>{"replaced"});
+
+            const test::PairLines expected = Generated({Numbered(each.expected, 250)});
+            const auto cut = [&](Text text) { return lastLineBroken ? text : text.substr(0, text.size() - 2); };
+            EXPECT_TRUE(pair.code.GetText() == cut(TextOf(expected.code)));
+            EXPECT_TRUE(pair.offsets.GetText() == cut(TextOf(expected.offsets)));
+            EXPECT_EQ(pair.code.LastLineBroken(), lastLineBroken);
+            ExpectReaderFollows(pair);
+
+            // The history's journal takes it back and makes it again; the undoing edit takes it back.
+            const Text codeAfter = pair.code.GetText();
+            journal.Undo();
+            EXPECT_TRUE(pair.code.GetText() == codeBefore);
+            journal.Redo();
+            EXPECT_TRUE(pair.code.GetText() == codeAfter);
+            ApplyGlyphEdit(pair.code, pair.offsets, std::move(undoing), UndoPlan::Drop);
+            EXPECT_TRUE(pair.code.GetText() == codeBefore);
+            EXPECT_TRUE(pair.offsets.GetText() == offsetsBefore);
+            ExpectReaderFollows(pair);
+        }
+    }
+}
+
+TEST(GlyphEditsTest, ALongListingWithALineOfALoneBreakIsChangedLineByLine)
+{
+    Pair pair({Numbered(ManyGlyphs(0, 1000), 0), Gap({"; by hand"})});
+    pair.code.SetText(pair.code.GetText() + "; lone\n; last\r\n");
+    ChangeRecorder told;
+    pair.code.AddObserver(&told);
+    GlyphEditPlan plan = PlanDeleteGlyphs(pair.reader, pair.offsets, std::vector<std::size_t>{0});
+    ASSERT_FALSE(plan.Refused()) << plan.refusal;
+    ApplyGlyphEdit(pair.code, pair.offsets, std::move(*plan.edit), UndoPlan::Drop);
+    pair.code.RemoveObserver(&told);
+    EXPECT_EQ(std::count(told.events.begin(), told.events.end(), "replaced"), 0);
+    EXPECT_TRUE(pair.code.HasForeignBreak(pair.code.Count() - 2));
+    const test::PairLines expected = Generated({Numbered(ManyGlyphs(1, 1000), 0), Gap({"; by hand", "; lone", "; last"})});
+    EXPECT_TRUE(pair.code.GetText() == TextOf(expected.code));
     ExpectReaderFollows(pair);
 }
 
