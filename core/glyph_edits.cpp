@@ -1,12 +1,11 @@
 #include "glyph_edits.h"
 
 #include "editor_state.h"
+#include "glyph_renumbering.h"
 #include "listing_generator.h"
 #include "listing_limits.h"
 
 #include <algorithm>
-#include <charconv>
-#include <initializer_list>
 #include <limits>
 #include <string>
 #include <unordered_set>
@@ -56,79 +55,6 @@ GlyphEditPlan Refuse(Text why)
     return {std::nullopt, std::move(why)};
 }
 
-// The numbers of the generated lines, as the generator writes them: the decimal, and the
-// offset's hexadecimal (at least two uppercase digits of its 32 bits).
-struct Number {
-    char digits[16];
-    std::size_t size = 0;
-
-    std::string_view View() const { return {digits, size}; }
-};
-
-Number Decimal(std::int32_t value)
-{
-    Number number;
-    number.size = static_cast<std::size_t>(std::to_chars(number.digits, number.digits + sizeof number.digits, value).ptr -
-                                           number.digits);
-    return number;
-}
-
-Number OffsetHex(std::int32_t value)
-{
-    Number number;
-    const auto bits = static_cast<std::uint32_t>(value);
-    number.size = static_cast<std::size_t>(
-        std::to_chars(number.digits, number.digits + sizeof number.digits, bits, 16).ptr - number.digits);
-    for (std::size_t i = 0; i < number.size; ++i) {
-        if (number.digits[i] >= 'a')
-            number.digits[i] = static_cast<char>(number.digits[i] - 'a' + 'A');
-    }
-    if (number.size < 2) {
-        number.digits[1] = number.digits[0];
-        number.digits[0] = '0';
-        number.size = 2;
-    }
-    return number;
-}
-
-// The EQU line the generator writes for the glyph.
-void AddOffsetLine(LineBatch& lines, std::string_view name, std::int32_t offset)
-{
-    lines.AddJoined({listing_text::kOffsetStart, name, listing_text::kOffsetEqu, OffsetHex(offset).View(), "  ;",
-                     Decimal(offset).View()});
-}
-
-bool IsOffsetLineOf(std::string_view line, std::string_view name, std::int32_t offset)
-{
-    const std::string_view start = listing_text::kOffsetStart;
-    const std::string_view equ = listing_text::kOffsetEqu;
-    if (line.size() < start.size() + name.size() + equ.size() || !line.starts_with(start) ||
-        line.substr(start.size(), name.size()) != name || line.substr(start.size() + name.size(), equ.size()) != equ)
-        return false;
-    std::string_view numbers = line.substr(start.size() + name.size() + equ.size());
-    const Number hex = OffsetHex(offset);
-    const Number decimal = Decimal(offset);
-    return numbers.size() == hex.size + 3 + decimal.size && numbers.starts_with(hex.View()) &&
-           numbers.substr(hex.size, 3) == "  ;" && numbers.substr(hex.size + 3) == decimal.View();
-}
-
-// The seven lines of a glyph block of the listing (as the reader accepts it) numbered from
-// another offset: the header's and each data line's number written anew, the rest kept.
-void AddRenumbered(const LineList& code, const ListingPart& block, std::int32_t offset, LineBatch& lines)
-{
-    const std::string_view header = code.Get(block.firstLine);
-    const std::size_t numberAt = header.rfind(listing_text::kHeaderOffset) + listing_text::kHeaderOffset.size();
-    lines.AddJoined({header.substr(0, numberAt), Decimal(offset).View()});
-    // "        RETLW 0x<HH>  ;<decimal>  <bits>"
-    constexpr std::size_t kDecimalAt = listing_text::kDataStart.size() + 2 + 3;
-    for (std::size_t column = 0; column < static_cast<std::size_t>(kBytesPerGlyph); ++column) {
-        const std::string_view data = code.Get(block.firstLine + 1 + column);
-        // The decimal ends at the two spaces before the bit text.
-        lines.AddJoined({data.substr(0, kDecimalAt), Decimal(offset).View(), data.substr(data.find(' ', kDecimalAt))});
-        offset = AdvanceOffset(offset, 1);
-    }
-    lines.push_back(code.Get(block.firstLine + kBlockLines - 1));
-}
 
 // Where inserted glyphs go: before the glyph part, in its run, or after it, at its place in its run.
 struct Slot {
@@ -165,32 +91,6 @@ std::size_t GlyphNumberOf(const GlyphReader& reader, std::size_t part)
                       [](const ListingPart& each) { return each.glyph.has_value(); }));
 }
 
-// Lines the listing holds and the splice would bring back unchanged are left out of it.
-void Trim(const LineList& listing, LineSplice& splice)
-{
-    std::size_t front = 0;
-    const std::size_t common = std::min(splice.removed, splice.lines.size());
-    while (front < common && listing.Get(splice.first + front) == splice.lines[front])
-        ++front;
-    // Lines taken away or added at the end of the splice, where the listing's end is nearest.
-    std::size_t back = 0;
-    while (splice.removed == splice.lines.size() && back < common - front &&
-           listing.Get(splice.first + splice.removed - 1 - back) == splice.lines[splice.lines.size() - 1 - back])
-        ++back;
-    splice.lines.DropBack(back);
-    splice.lines.DropFront(front);
-    splice.first += front;
-    splice.removed -= front + back;
-}
-
-// The change in the bytes of a listing's text form.
-std::ptrdiff_t ByteChange(const LineList& listing, const LineSplice& splice)
-{
-    auto change = static_cast<std::ptrdiff_t>(splice.lines.Bytes() + 2 * splice.lines.size());
-    for (std::size_t i = splice.first; i < splice.first + splice.removed; ++i)
-        change -= static_cast<std::ptrdiff_t>(listing.Get(i).size() + 2);
-    return change;
-}
 
 // Fills in the sizes after the change.
 void Measure(const LineList& code, const LineList& offsets, GlyphEdit& edit)
@@ -201,7 +101,7 @@ void Measure(const LineList& code, const LineList& offsets, GlyphEdit& edit)
         std::ptrdiff_t byteChange = 0;
         for (const LineSplice& splice : splices) {
             lineChange += static_cast<std::ptrdiff_t>(splice.lines.size()) - static_cast<std::ptrdiff_t>(splice.removed);
-            byteChange += ByteChange(listing, splice);
+            byteChange += SpliceByteChange(listing, splice);
         }
         lines = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(listing.Count()) + lineChange);
         // An emptied listing has no text at all; one whose last line lost its break keeps it lost.
@@ -381,7 +281,7 @@ GlyphEditPlan PlanChange(const GlyphReader& reader, const LineList& offsets, Cha
         };
         // A glyph that stays is renumbered from its own lines, which the generator wrote.
         const auto renumber = [&](const ListingPart& block) {
-            AddRenumbered(code, block, offset, codeSplice.lines);
+            AddRenumberedBlock(code, block, offset, codeSplice.lines);
             AddOffsetLine(offsetSplice.lines, block.glyph->name, offset);
             offset = AdvanceOffset(offset, kBytesPerGlyph);
             lastName = &block.glyph->name;
@@ -403,8 +303,8 @@ GlyphEditPlan PlanChange(const GlyphReader& reader, const LineList& offsets, Cha
         else
             runEnds.push_back(std::nullopt);
         lineShift += static_cast<std::ptrdiff_t>(codeSplice.lines.size()) - static_cast<std::ptrdiff_t>(codeSplice.removed);
-        Trim(code, codeSplice);
-        Trim(offsets, offsetSplice);
+        TrimSplice(code, codeSplice);
+        TrimSplice(offsets, offsetSplice);
         if (codeSplice.removed > 0 || !codeSplice.lines.empty())
             edit.code.push_back(std::move(codeSplice));
         if (offsetSplice.removed > 0 || !offsetSplice.lines.empty())
@@ -447,178 +347,6 @@ std::optional<std::size_t> GlyphAtOrAfter(const std::vector<ListingPart>& parts,
     return std::nullopt;
 }
 
-// Lines that a splice adds or takes away in the middle of a listing: one by one when few,
-// else by rewriting the lines after them in place and growing or shrinking the listing at its
-// end, which costs one pass however many there are. A line read with a break of its own (a
-// lone CR or LF) after them would lose it in that rewrite: then one by one, too.
-constexpr std::size_t kFewLines = 4 * kBlockLines;
-
-bool NoForeignBreaks(const LineList& listing, std::size_t from)
-{
-    for (std::size_t i = from; i < listing.Count(); ++i) {
-        if (listing.HasForeignBreak(i))
-            return false;
-    }
-    return true;
-}
-
-std::vector<Text> TextsOf(const LineList& listing, std::size_t first, std::size_t end)
-{
-    std::vector<Text> lines;
-    lines.reserve(end - first);
-    for (std::size_t i = first; i < end; ++i)
-        lines.emplace_back(listing.Get(i));
-    return lines;
-}
-
-LineBatch BatchOf(const LineList& listing, std::size_t first, std::size_t end)
-{
-    LineBatch lines;
-    std::size_t bytes = 0;
-    for (std::size_t i = first; i < end; ++i)
-        bytes += listing.Get(i).size();
-    lines.reserve(end - first, bytes);
-    for (std::size_t i = first; i < end; ++i)
-        lines.push_back(listing.Get(i));
-    return lines;
-}
-
-void InsertLines(LineList& listing, std::size_t at, std::vector<Text> lines)
-{
-    const std::size_t count = listing.Count();
-    if (at >= count) {
-        listing.AppendAll(std::move(lines));
-    } else if (lines.size() <= kFewLines || !NoForeignBreaks(listing, at)) {
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            listing.Insert(at + i, std::move(lines[i]));
-    } else {
-        // Wanted from at on: the new lines, then the old ones.
-        std::vector<Text> wanted = std::move(lines);
-        wanted.reserve(wanted.size() + count - at);
-        for (std::size_t i = at; i < count; ++i)
-            wanted.emplace_back(listing.Get(i));
-        std::vector<Text> grown(std::make_move_iterator(wanted.begin() + static_cast<std::ptrdiff_t>(count - at)),
-                                std::make_move_iterator(wanted.end()));
-        wanted.resize(count - at);
-        listing.AppendAll(std::move(grown));
-        listing.ReplaceLines(at, std::move(wanted));
-    }
-}
-
-void RemoveLines(LineList& listing, std::size_t at, std::size_t removed)
-{
-    const std::size_t count = listing.Count();
-    if (at + removed < count && removed > kFewLines && NoForeignBreaks(listing, at)) {
-        listing.ReplaceLines(at, TextsOf(listing, at + removed, count));
-        at = count - removed;
-    }
-    if (at + removed >= count) {
-        for (std::size_t i = 0; i < removed; ++i)
-            listing.RemoveAt(listing.Count() - 1);
-    } else {
-        for (std::size_t i = 0; i < removed; ++i)
-            listing.RemoveAt(at);
-    }
-}
-
-// Makes one splice in place.
-void ApplySplice(LineList& listing, const LineSplice& splice)
-{
-    const std::size_t common = std::min(splice.removed, splice.lines.size());
-    if (common > 0)
-        listing.ReplaceLines(splice.first, splice.lines.Texts(0, common));
-    if (splice.lines.size() > common)
-        InsertLines(listing, splice.first + common, splice.lines.Texts(common, splice.lines.size()));
-    else if (splice.removed > common)
-        RemoveLines(listing, splice.first + common, splice.removed - common);
-}
-
-// A change that rewrites most of a long listing costs what loading it does when the listing is
-// replaced as a whole, its new text split as a loaded file is, instead of line by line.
-constexpr std::size_t kWholeFrom = 4096;
-
-bool RewritesMost(const LineList& listing, const std::vector<LineSplice>& splices)
-{
-    std::size_t rewritten = 0;
-    for (const LineSplice& splice : splices)
-        rewritten += splice.removed;
-    return rewritten >= kWholeFrom && 2 * rewritten >= listing.Count();
-}
-
-// Replaces the listing as a whole with the splices made; false, changing nothing, when its
-// text would not split back into the same lines: a line with a break of its own (a lone CR
-// or LF, which the text form writes as CR LF), a name holding a break, an empty last line
-// without a break.
-bool ReplaceWhole(LineList& listing, std::vector<LineSplice>& splices, std::size_t linesAfter,
-                  std::size_t bytesAfter)
-{
-    if (!NoForeignBreaks(listing, 0))
-        return false;
-    constexpr std::string_view kBreak = LineBatch::kBreak;
-    ByteBuffer text;
-    // A change of every line (the first glyph deleted, or one inserted before it): the new
-    // lines are the text already.
-    bool taken = false;
-    if (splices.size() == 1 && splices[0].first == 0 && splices[0].removed == listing.Count()) {
-        if (std::optional<ByteBuffer> whole = splices[0].lines.TakeTextForm()) {
-            text = std::move(*whole);
-            taken = true;
-        }
-    }
-    std::size_t next = text.Empty() ? 0 : listing.Count();  // the first old line not yet copied
-    if (text.Empty())
-        text.Reserve(bytesAfter + kBreak.size());
-    const auto copyOld = [&](std::size_t end) {
-        for (; next < end; ++next) {
-            text.Append(listing.Get(next));
-            text.Append(kBreak);
-        }
-    };
-    for (const LineSplice& splice : splices) {
-        if (next > splice.first)
-            break;  // taken whole above
-        copyOld(splice.first);
-        text.Append(splice.lines.TextForm());
-        next = splice.first + splice.removed;
-    }
-    copyOld(listing.Count());
-    const bool unbroken = !listing.LastLineBroken() && text.Size() >= kBreak.size();
-    if (unbroken)
-        text.Truncate(text.Size() - kBreak.size());
-    const LineCounts counts = CountLinesAndBreaks(text.View());
-    if (counts.lines != linesAfter || counts.shortBreaks != 0) {
-        if (taken) {
-            if (unbroken)
-                text.Append(kBreak);
-            splices[0].lines.PutBackTextForm(std::move(text));
-        }
-        return false;
-    }
-    listing.SetText(SplitText(std::move(text)));
-    return true;
-}
-
-// Makes the splices; the undoing splices are numbered as the listing stands afterwards.
-std::vector<LineSplice> ApplySplices(LineList& listing, std::vector<LineSplice> splices, std::size_t linesAfter,
-                                     std::size_t bytesAfter, UndoPlan undo)
-{
-    std::vector<LineSplice> undoing(splices.size());
-    std::ptrdiff_t shift = 0;
-    for (std::size_t i = 0; i < splices.size(); ++i) {
-        const LineSplice& splice = splices[i];
-        undoing[i].first = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(splice.first) + shift);
-        undoing[i].removed = splice.lines.size();
-        if (undo == UndoPlan::Keep)
-            undoing[i].lines = BatchOf(listing, splice.first, splice.first + splice.removed);
-        shift += static_cast<std::ptrdiff_t>(splice.lines.size()) - static_cast<std::ptrdiff_t>(splice.removed);
-    }
-    if (RewritesMost(listing, splices) && ReplaceWhole(listing, splices, linesAfter, bytesAfter))
-        return undoing;
-    // From the last to the first, so that each finds its lines where they were.
-    for (std::size_t i = splices.size(); i-- > 0;)
-        ApplySplice(listing, splices[i]);
-    return undoing;
-}
 
 }  // namespace
 
@@ -778,8 +506,8 @@ GlyphEdit ApplyGlyphEdit(LineList& codeListing, LineList& offsetListing, GlyphEd
     undoing.codeBytes = TextSize(codeListing);
     undoing.offsetLines = offsetListing.Count();
     undoing.offsetBytes = TextSize(offsetListing);
-    undoing.code = ApplySplices(codeListing, std::move(edit.code), edit.codeLines, edit.codeBytes, undo);
-    undoing.offsets = ApplySplices(offsetListing, std::move(edit.offsets), edit.offsetLines, edit.offsetBytes, undo);
+    undoing.code = ApplyLineSplices(codeListing, std::move(edit.code), edit.codeLines, edit.codeBytes, undo);
+    undoing.offsets = ApplyLineSplices(offsetListing, std::move(edit.offsets), edit.offsetLines, edit.offsetBytes, undo);
     if (undo == UndoPlan::Drop)
         return GlyphEdit{};
     return undoing;

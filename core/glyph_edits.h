@@ -1,8 +1,8 @@
 #pragma once
 
 #include "glyph_blocks.h"
-#include "line_batch.h"
 #include "line_list.h"
+#include "line_splices.h"
 #include "text.h"
 
 #include <cstddef>
@@ -45,15 +45,6 @@ struct GlyphContent {
     GlyphBytes bytes{};
 
     friend bool operator==(const GlyphContent&, const GlyphContent&) = default;
-};
-
-// Lines first .. first + removed - 1 of a listing give way to the lines given.
-struct LineSplice {
-    std::size_t first = 0;
-    std::size_t removed = 0;
-    LineBatch lines;
-
-    friend bool operator==(const LineSplice&, const LineSplice&) = default;
 };
 
 // The change of one operation: the splices of each listing, ascending and apart, numbered as the
@@ -146,17 +137,11 @@ std::optional<std::vector<GlyphContent>> GlyphContents(const GlyphReader& reader
 // gets the first free "_2", "_3", ... added.
 std::vector<Text> UniqueGlyphNames(std::span<const Text> names, const std::function<bool(std::string_view)>& taken);
 
-// Whether applying gives back the plan that undoes the change.
-enum class UndoPlan { Keep, Drop };
-
 // Makes the change on the listings the plan was made for, as they were then (a plan holds only
-// until they change). A splice is one ReplaceLines of the lines it rewrites, followed by the
-// lines it adds or takes away, which a splice puts at its end, where the listing's end is
-// nearest: a change at the end of the listing appends or removes there. Many lines added or
-// taken away before other lines are made by rewriting the lines after them in place; a change
-// that rewrites most of a long listing replaces it as a whole, as loading does (see
-// docs/decisions.md). Gives back the edit that takes the change back (its splices hold the
-// lines this one replaced), unless told to drop it.
+// until they change), through ApplyLineSplices: only the lines that change are told of, and a
+// change of most of a long listing replaces it whole, as loading does (see docs/decisions.md).
+// Gives back the edit that takes the change back (its splices hold the lines this one
+// replaced), unless told to drop it.
 GlyphEdit ApplyGlyphEdit(LineList& codeListing, LineList& offsetListing, GlyphEdit edit,
                          UndoPlan undo = UndoPlan::Keep);
 
