@@ -264,11 +264,15 @@ TEST(GlyphEditsTest, LinesThatAreNotGlyphsStayWhereTheyStandOrTheChangeIsRefused
             continue;
         }
         ASSERT_FALSE(plan.Refused()) << plan.refusal;
-        ApplyGlyphEdit(pair.code, pair.offsets, std::move(*plan.edit), UndoPlan::Drop);
+        GlyphEdit undoing = ApplyGlyphEdit(pair.code, pair.offsets, std::move(*plan.edit));
         const test::PairLines expected = Generated(gap.expected);
         EXPECT_EQ(pair.code.GetText(), TextOf(expected.code));
         EXPECT_EQ(pair.offsets.GetText(), TextOf(expected.offsets));
         ExpectReaderFollows(pair);
+        // Runs on both sides of the lines changed at once are taken back together.
+        ApplyGlyphEdit(pair.code, pair.offsets, std::move(undoing), UndoPlan::Drop);
+        EXPECT_EQ(pair.code.GetText(), codeBefore);
+        EXPECT_EQ(pair.offsets.GetText(), offsetsBefore);
     }
 }
 
