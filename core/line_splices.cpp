@@ -188,9 +188,20 @@ void TrimSplice(const LineList& listing, LineSplice& splice)
 std::ptrdiff_t SpliceByteChange(const LineList& listing, const LineSplice& splice)
 {
     auto change = static_cast<std::ptrdiff_t>(splice.lines.Bytes() + 2 * splice.lines.size());
-    for (std::size_t i = splice.first; i < splice.first + splice.removed; ++i)
-        change -= static_cast<std::ptrdiff_t>(listing.Get(i).size() + 2);
-    return change;
+    // The bytes of the lines taken away, counted over the fewer lines: those or all the others.
+    const std::size_t end = splice.first + splice.removed;
+    std::size_t removed = 0;
+    if (2 * splice.removed <= listing.Count()) {
+        for (std::size_t i = splice.first; i < end; ++i)
+            removed += listing.Get(i).size();
+    } else {
+        removed = listing.TextBytes();
+        for (std::size_t i = 0; i < splice.first; ++i)
+            removed -= listing.Get(i).size();
+        for (std::size_t i = end; i < listing.Count(); ++i)
+            removed -= listing.Get(i).size();
+    }
+    return change - static_cast<std::ptrdiff_t>(removed + 2 * splice.removed);
 }
 
 std::vector<LineSplice> ApplyLineSplices(LineList& listing, std::vector<LineSplice> splices, std::size_t linesAfter,
