@@ -126,52 +126,69 @@ const SequenceCase kSequences[] = {
      "C D B X B_2=B E"},
 };
 
+const std::vector<std::string> kHandLines = {"; hand-edited", "        ORG 0x100"};
+
 // Offsets from 0, past a byte's table (three hex digits from 256 on), where the decimal
 // numbers grow a digit, and below 0.
 const std::int32_t kStarts[] = {0, 250, 99'990, -12};
 
 TEST(GlyphEditsTest, EverySequenceGivesThePairGeneratingTheNewOrderFromNothingWrites)
 {
-    for (const std::int32_t start : kStarts) {
-        for (const SequenceCase& sequence : kSequences) {
-            SCOPED_TRACE(std::string(sequence.label) + " from " + std::to_string(start));
-            Pair pair({Numbered(sequence.glyphs, start)});
-            const Text codeBefore = pair.code.GetText();
-            const Text offsetsBefore = pair.offsets.GetText();
-            std::int32_t running = AdvanceOffset(start, 5 * static_cast<std::int32_t>(Glyphs(sequence.glyphs).size()));
-            Text lastName = Glyphs(sequence.glyphs).empty() ? Text() : Glyphs(sequence.glyphs).back().name;
-            std::vector<GlyphEdit> undoing;
-            for (const Op& op : sequence.ops) {
-                GlyphEditPlan plan = PlanOf(pair, op, running);
-                ASSERT_FALSE(plan.Refused()) << plan.refusal;
-                const GlyphEdit edit = *plan.edit;
-                EXPECT_TRUE(edit.FitsListingLimits());
-                if (edit.runningOffset) {
-                    running = *edit.runningOffset;
-                    lastName = edit.lastGlyphName.value();
+    // Alone, and followed by hand-edited lines and glyphs numbered anew after them, which stay.
+    for (const bool linesAfter : {false, true}) {
+        for (const std::int32_t start : kStarts) {
+            for (const SequenceCase& sequence : kSequences) {
+                if (linesAfter && sequence.glyphs.empty())
+                    continue;  // nothing goes before lines that open the listing
+                SCOPED_TRACE(std::string(sequence.label) + " from " + std::to_string(start) +
+                             (linesAfter ? ", lines after them" : ""));
+                const auto pieces = [&](const std::string& glyphs) {
+                    std::vector<Piece> all = {Numbered(glyphs, start)};
+                    if (linesAfter) {
+                        all.push_back(Gap(kHandLines));
+                        all.push_back(Numbered("M N", 1000));
+                    }
+                    return all;
+                };
+                Pair pair(pieces(sequence.glyphs));
+                const Text codeBefore = pair.code.GetText();
+                const Text offsetsBefore = pair.offsets.GetText();
+                const auto count = static_cast<std::int32_t>(Glyphs(sequence.glyphs).size());
+                std::int32_t running = linesAfter ? 1010 : AdvanceOffset(start, 5 * count);
+                Text lastName = linesAfter ? "N" : (count == 0 ? Text() : Glyphs(sequence.glyphs).back().name);
+                std::vector<GlyphEdit> undoing;
+                for (const Op& op : sequence.ops) {
+                    GlyphEditPlan plan = PlanOf(pair, op, running);
+                    ASSERT_FALSE(plan.Refused()) << plan.refusal;
+                    const GlyphEdit edit = *plan.edit;
+                    EXPECT_TRUE(edit.FitsListingLimits());
+                    if (edit.runningOffset) {
+                        running = *edit.runningOffset;
+                        lastName = edit.lastGlyphName.value();
+                    }
+                    undoing.push_back(ApplyGlyphEdit(pair.code, pair.offsets, std::move(*plan.edit)));
+                    // The sizes the plan foretold.
+                    EXPECT_EQ(pair.code.Count(), edit.codeLines);
+                    EXPECT_EQ(TextSize(pair.code), edit.codeBytes);
+                    EXPECT_EQ(pair.offsets.Count(), edit.offsetLines);
+                    EXPECT_EQ(TextSize(pair.offsets), edit.offsetBytes);
+                    ExpectReaderFollows(pair);
                 }
-                undoing.push_back(ApplyGlyphEdit(pair.code, pair.offsets, std::move(*plan.edit)));
-                // The sizes the plan foretold.
-                EXPECT_EQ(pair.code.Count(), edit.codeLines);
-                EXPECT_EQ(TextSize(pair.code), edit.codeBytes);
-                EXPECT_EQ(pair.offsets.Count(), edit.offsetLines);
-                EXPECT_EQ(TextSize(pair.offsets), edit.offsetBytes);
+                const test::PairLines expected = Generated(pieces(sequence.expected));
+                EXPECT_EQ(pair.code.GetText(), TextOf(expected.code));
+                EXPECT_EQ(pair.offsets.GetText(), TextOf(expected.offsets));
+                // The running offset follows the last glyph.
+                const std::vector<GlyphContent> left = Glyphs(sequence.expected);
+                EXPECT_EQ(running, linesAfter ? 1010 : AdvanceOffset(start, 5 * static_cast<std::int32_t>(left.size())));
+                EXPECT_EQ(lastName, linesAfter ? "N" : (left.empty() ? Text() : left.back().name));
+
+                // Each edit's undoing edit takes it back, byte for byte.
+                for (auto edit = undoing.rbegin(); edit != undoing.rend(); ++edit)
+                    ApplyGlyphEdit(pair.code, pair.offsets, std::move(*edit), UndoPlan::Drop);
+                EXPECT_EQ(pair.code.GetText(), codeBefore);
+                EXPECT_EQ(pair.offsets.GetText(), offsetsBefore);
                 ExpectReaderFollows(pair);
             }
-            const test::PairLines expected = Generated({Numbered(sequence.expected, start)});
-            EXPECT_EQ(pair.code.GetText(), TextOf(expected.code));
-            EXPECT_EQ(pair.offsets.GetText(), TextOf(expected.offsets));
-            // The running offset follows the last glyph.
-            const std::vector<GlyphContent> left = Glyphs(sequence.expected);
-            EXPECT_EQ(running, AdvanceOffset(start, 5 * static_cast<std::int32_t>(left.size())));
-            EXPECT_EQ(lastName, left.empty() ? Text() : left.back().name);
-
-            // Each edit's undoing edit takes it back, byte for byte.
-            for (auto edit = undoing.rbegin(); edit != undoing.rend(); ++edit)
-                ApplyGlyphEdit(pair.code, pair.offsets, std::move(*edit), UndoPlan::Drop);
-            EXPECT_TRUE(pair.code.GetText() == codeBefore);
-            EXPECT_TRUE(pair.offsets.GetText() == offsetsBefore);
-            ExpectReaderFollows(pair);
         }
     }
 }
@@ -201,8 +218,6 @@ struct GapCase {
     std::vector<Piece> expected;  // empty: refused with the notice
     std::string notice;
 };
-
-const std::vector<std::string> kHandLines = {"; hand-edited", "        ORG 0x100"};
 
 std::vector<GapCase> GapCases()
 {
