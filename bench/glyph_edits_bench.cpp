@@ -179,12 +179,13 @@ void OnTheFirstGlyph(benchmark::State& state, Planner plan)
         ApplyGlyphEdit(editor.state.CodeListing(), editor.state.OffsetListing(), std::move(*planned.edit),
                        UndoPlan::Drop);
         benchmark::DoNotOptimize(editor.reader.GlyphCount());
-        // Taking it back, and the journals going, are not timed.
+        // Taking it back, the journals going and the overview reading the glyphs back are not timed.
         state.PauseTiming();
         offsets->Undo();
         code->Undo();
         offsets.reset();
         code.reset();
+        benchmark::DoNotOptimize(editor.reader.GlyphCount());
         state.ResumeTiming();
     }
 }
