@@ -16,6 +16,11 @@ namespace pemra {
 
 // A glyph of the font as every dialect sees it: its name (Windows-1250 bytes), its five column
 // bytes in the listing's own layout (bit 0 the top dot) and its offset in the table.
+// The font import (fonts/bitmap_font.h) has a FontGlyph of its own: this one lives in an inline
+// namespace, so that a program linking both holds two distinct types (one name for two
+// definitions would merge their inline functions at link time). One source file includes one
+// of the two headers.
+inline namespace table {
 struct FontGlyph {
     Text name;
     GlyphBytes bytes{};
@@ -23,6 +28,7 @@ struct FontGlyph {
 
     friend bool operator==(const FontGlyph&, const FontGlyph&) = default;
 };
+}  // namespace table
 using GlyphTable = std::vector<FontGlyph>;
 
 // The glyph blocks of a code listing, in listing order; lines that are not glyph blocks are

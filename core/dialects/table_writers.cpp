@@ -1,0 +1,286 @@
+#include "table_writers.h"
+
+#include "byte_layouts.h"
+#include "dialect_writing.h"
+
+namespace pemra {
+
+namespace {
+
+void AppendLayoutLine(Text& out, std::string_view lead, const LaidTable& table)
+{
+    out += lead;
+    out += "Byte layout ";
+    out += ByteOrderName(table.order);
+    out += table.invert ? ", inverted" : "";
+    out += ": ";
+    AppendDecimal(out, table.bytesPerGlyph);
+    out += table.bytesPerGlyph == 5 ? " bytes a glyph, one a column, left column first, bit "
+                                    : " bytes a glyph, one a row, top row first, the dots in the five low bits, bit ";
+    switch (table.order) {
+    case ByteOrder::ColumnLsbTop:
+        out += "0 the top dot.";
+        break;
+    case ByteOrder::ColumnMsbTop:
+        out += "7 the top dot.";
+        break;
+    case ByteOrder::RowMsbLeft:
+        out += "4 the left dot.";
+        break;
+    case ByteOrder::RowLsbLeft:
+        out += "0 the left dot.";
+        break;
+    }
+}
+
+void AppendCount(Text& out, const LaidTable& table)
+{
+    AppendDecimal(out, table.GlyphCount());
+    out += table.GlyphCount() == 1 ? " glyph" : " glyphs";
+    out += " of 5 x 8 dots, ";
+    AppendDecimal(out, table.bytes.size());
+    out += " bytes";
+}
+
+void AppendBytes(Text& out, const LaidTable& table, std::size_t first, std::size_t count, std::string_view separator)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            out += separator;
+        AppendHexByte(out, table.bytes[first + i]);
+    }
+}
+
+void AppendMadeUpNote(Text& out, const GlyphTable& glyphs, const LaidTable& table, std::size_t glyph,
+                      std::string_view open, std::string_view close)
+{
+    if (!table.madeUp[glyph])
+        return;
+    out += open;
+    out += "made up for the name \"";
+    out += CommentName(glyphs[glyph].name);
+    out += "\"";
+    out += close;
+}
+
+}  // namespace
+
+Text WriteAssemblerTable(const ExportSource& source, const ExportOptions& options, AssemblerKind kind)
+{
+    const GlyphTable& glyphs = source.glyphs;
+    const LaidTable table = LayTable(glyphs, options, ByteOrder::ColumnLsbTop, {"_read", "_hi", "_glyph_count"});
+    const Text& name = table.tableName;
+    Text out;
+    out.reserve(200 + table.GlyphCount() * (70 + table.bytesPerGlyph * 6));
+
+    out += "; ";
+    out += name;
+    out += ": ";
+    AppendCount(out, table);
+    out += kind == AssemblerKind::Dt         ? ", one DT line a glyph (PIC mid-range).\r\n"
+           : kind == AssemblerKind::PicTable ? ", and the routine that reads them (PIC mid-range).\r\n"
+                                             : ", and the routine that reads them (PIC18).\r\n";
+    AppendLayoutLine(out, "; ", table);
+    out += "\r\n; Written by Pemra Editor Znakov; each glyph's symbol is the offset of its first byte.\r\n";
+    if (kind != AssemblerKind::Dt) {
+        out += ";\r\n; To read byte N of the table: put N's high byte into the file register ";
+        out += name;
+        out += "_hi\r\n; and N's low byte into W, then \"call ";
+        out += name;
+        out += "_read\"; the byte comes back in W. The including program\r\n; defines ";
+        out += name;
+        out += "_hi (with EQU or cblock) before it includes this file, after its\r\n; processor's include file; ";
+        out += name;
+        if (kind == AssemblerKind::PicTable) {
+            out += "_read changes PCLATH and ";
+            out += name;
+            out += "_hi. The routine adds the table's\r\n; address into PCLATH:PCL, so the table reads right wherever "
+                   "it lies, across any 256-word\r\n; page, and with more than 256 bytes.";
+        } else {
+            out += "_read changes TBLPTR and TABLAT. It reads the byte with the table pointer\r\n; (TBLRD*), so the "
+                   "table may lie anywhere in program memory.";
+        }
+        out += options.address ? " The ORG below places the code;\r\n; without it the including program would place it.\r\n"
+                               : " There is no ORG: the including program places\r\n; this code where it likes.\r\n";
+    }
+    out += "\r\n";
+    out += name;
+    out += "_glyph_count   EQU   D'";
+    AppendDecimal(out, table.GlyphCount());
+    out += "'\r\n";
+    for (std::size_t i = 0; i < table.GlyphCount(); ++i) {
+        out += table.symbols[i];
+        out += "   EQU   ";
+        AppendHexNumber(out, table.OffsetOf(i));
+        out += "  ;";
+        AppendDecimal(out, table.OffsetOf(i));
+        AppendMadeUpNote(out, glyphs, table, i, "  ", "");
+        out += "\r\n";
+    }
+    out += "\r\n";
+    if (options.address) {
+        out += "        ORG ";
+        AppendHexNumber(out, *options.address);
+        out += "\r\n";
+    }
+    if (kind == AssemblerKind::PicTable) {
+        const std::string_view lines[] = {
+            "_read\r\n",
+            "        addlw   low ",         "          ; W: N's low byte + the table's\r\n",
+            "        btfsc   STATUS, C\r\n",
+            "        incf    ",             "_hi, F           ; with its carry into N's high byte\r\n",
+            "        xorwf   ",             "_hi, F           ; W and the high byte change places\r\n",
+            "        xorwf   ",             "_hi, W\r\n",
+            "        xorwf   ",             "_hi, F\r\n",
+            "        addlw   high ",        "         ; W: N's high byte + the table's\r\n",
+            "        movwf   PCLATH\r\n",
+            "        movf    ",             "_hi, W\r\n",
+            "        movwf   PCL               ; jumps to the RETLW of byte N\r\n",
+        };
+        out += name;
+        out += lines[0];
+        for (std::size_t i = 1; i < std::size(lines); ++i) {
+            out += lines[i];
+            if (lines[i].back() != '\n') {
+                out += name;
+                out += lines[++i];
+            }
+        }
+    } else if (kind == AssemblerKind::Pic18) {
+        const std::string_view lines[] = {
+            "_read\r\n",
+            "        addlw   low(",    ")\r\n",
+            "        movwf   TBLPTRL\r\n",
+            "        movlw   high(",   ")\r\n",
+            "        addwfc  ",        "_hi, W\r\n",
+            "        movwf   TBLPTRH\r\n",
+            "        movlw   upper(",  ")\r\n",
+            "        btfsc   STATUS, C\r\n",
+            "        addlw   1\r\n",
+            "        movwf   TBLPTRU\r\n",
+            "        tblrd*\r\n",
+            "        movf    TABLAT, W\r\n",
+            "        return\r\n",
+        };
+        out += name;
+        out += lines[0];
+        for (std::size_t i = 1; i < std::size(lines); ++i) {
+            out += lines[i];
+            if (lines[i].back() != '\n') {
+                out += name;
+                out += lines[++i];
+            }
+        }
+    }
+    out += name;
+    out += "\r\n";
+    const std::size_t size = table.bytesPerGlyph;
+    if (kind != AssemblerKind::Pic18 || size % 2 == 0) {
+        const std::string_view directive = kind == AssemblerKind::Pic18 ? "        DB " : "        DT ";
+        for (std::size_t i = 0; i < table.GlyphCount(); ++i) {
+            out += directive;
+            AppendBytes(out, table, i * size, size, ", ");
+            out += "  ; ";
+            out += kNameCommentWord;
+            out += CommentName(glyphs[i].name);
+            out += "\r\n";
+        }
+    } else {
+        // A DB line of an odd number of bytes is padded to a whole word: two glyphs a line.
+        for (std::size_t i = 0; i < table.GlyphCount(); i += 2) {
+            const std::size_t count = std::min<std::size_t>(2, table.GlyphCount() - i);
+            for (std::size_t k = 0; k < count; ++k) {
+                out += "        ; ";
+                out += kNameCommentWord;
+                out += CommentName(glyphs[i + k].name);
+                out += "\r\n";
+            }
+            out += "        DB ";
+            AppendBytes(out, table, i * size, count * size, ", ");
+            out += "\r\n";
+        }
+    }
+    return out;
+}
+
+Text WriteCTable(const ExportSource& source, const ExportOptions& options, CKind kind)
+{
+    const GlyphTable& glyphs = source.glyphs;
+    const LaidTable table = LayTable(glyphs, options,
+                                     kind == CKind::Hd44780 ? ByteOrder::RowMsbLeft : ByteOrder::ColumnLsbTop,
+                                     {"_H", "_GLYPH_COUNT", "_BYTES_PER_GLYPH"});
+    const Text& name = table.tableName;
+    const Text upper = Capitals(name);
+    Text out;
+    out.reserve(400 + table.GlyphCount() * (60 + table.bytesPerGlyph * 6));
+
+    out += "/* ";
+    out += name;
+    out += ": ";
+    AppendCount(out, table);
+    switch (kind) {
+    case CKind::Plain:
+        out += ", for any C99 or C++ compiler.\r\n   (XC8 puts const data into program memory by itself.)\r\n";
+        break;
+    case CKind::Avr:
+        out += ", in the program memory of an AVR.\r\n   Read a byte with pgm_read_byte(&";
+        out += name;
+        out += "[i]).\r\n";
+        break;
+    case CKind::Sdcc:
+        out += ", in the code memory of an 8051 (SDCC).\r\n";
+        break;
+    case CKind::Hd44780:
+        out += ", as custom characters of an HD44780.\r\n"
+               "   Each glyph is eight row bytes, top row first, as the controller's CGRAM takes them.\r\n"
+               "   The controller holds eight such characters at once (codes 0 to 7): set the CGRAM\r\n"
+               "   address to 8 x code (command 0x40 | 8 x code), then write the glyph's eight bytes.\r\n";
+        break;
+    }
+    AppendLayoutLine(out, "   ", table);
+    out += "\r\n   Written by Pemra Editor Znakov; each glyph's symbol is the offset of its first byte. */\r\n";
+    out += "#ifndef ";
+    out += upper;
+    out += "_H\r\n#define ";
+    out += upper;
+    out += "_H\r\n\r\n#include <stdint.h>\r\n";
+    if (kind == CKind::Avr)
+        out += "#include <avr/pgmspace.h>\r\n";
+    out += "\r\n#define ";
+    out += upper;
+    out += "_GLYPH_COUNT ";
+    AppendDecimal(out, table.GlyphCount());
+    out += "\r\n#define ";
+    out += upper;
+    out += "_BYTES_PER_GLYPH ";
+    AppendDecimal(out, table.bytesPerGlyph);
+    out += "\r\n\r\n";
+    for (std::size_t i = 0; i < table.GlyphCount(); ++i) {
+        out += "#define ";
+        out += table.symbols[i];
+        out += ' ';
+        AppendDecimal(out, table.OffsetOf(i));
+        AppendMadeUpNote(out, glyphs, table, i, " /* ", " */");
+        out += "\r\n";
+    }
+    out += "\r\nstatic ";
+    out += kind == CKind::Sdcc ? "__code const uint8_t " : "const uint8_t ";
+    out += name;
+    out += '[';
+    AppendDecimal(out, std::max<std::size_t>(table.bytes.size(), 1));
+    out += kind == CKind::Avr ? "] PROGMEM = {\r\n" : "] = {\r\n";
+    for (std::size_t i = 0; i < table.GlyphCount(); ++i) {
+        out += "    ";
+        AppendBytes(out, table, i * table.bytesPerGlyph, table.bytesPerGlyph, ", ");
+        out += ", /* ";
+        out += kNameCommentWord;
+        out += CommentName(glyphs[i].name);
+        out += " */\r\n";
+    }
+    if (table.GlyphCount() == 0)
+        out += "    0 /* no glyphs */\r\n";
+    out += "};\r\n\r\n#endif\r\n";
+    return out;
+}
+
+}  // namespace pemra
