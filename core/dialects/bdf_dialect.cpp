@@ -66,7 +66,7 @@ Text WriteBdf(const ExportSource& source, const ExportOptions& options)
         names.insert(name);
         out += "COMMENT ";
         out += kNameCommentWord;
-        out += CommentName(glyph.name);
+        AppendCommentName(out, glyph.name);
         out += "\nSTARTCHAR ";
         out += name;
         out += "\nENCODING ";

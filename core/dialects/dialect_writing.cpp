@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
 
 namespace pemra {
 
@@ -53,6 +52,10 @@ bool IsPortableSymbol(std::string_view symbol)
         return false;
     if (!std::all_of(symbol.begin(), symbol.end(), IsSymbolByte))
         return false;
+    // Every keyword starts with a small letter, "_", "W" or "F", and is at most 16 bytes.
+    const char first = symbol[0];
+    if (symbol.size() > 16 || !((first >= 'a' && first <= 'z') || first == '_' || first == 'W' || first == 'F'))
+        return true;
     return std::find(std::begin(kKeywords), std::end(kKeywords), symbol) == std::end(kKeywords);
 }
 
@@ -77,10 +80,8 @@ Text PortableForm(std::string_view text)
     return form;
 }
 
-Text CommentName(std::string_view name)
+void AppendCommentName(Text& out, std::string_view name)
 {
-    Text out;
-    out.reserve(name.size());
     for (std::size_t i = 0; i < name.size(); ++i) {
         const auto byte = static_cast<unsigned char>(name[i]);
         const bool escape = byte < 0x20 || byte == 0x7F || byte == '\\' ||
@@ -88,13 +89,19 @@ Text CommentName(std::string_view name)
                             (byte == '?' && i > 0 && name[i - 1] == '?') ||
                             (byte == ' ' && (i == 0 || i + 1 == name.size()));
         if (escape) {
-            out += "\\x";
-            out += HexDigit(byte >> 4);
-            out += HexDigit(byte & 0xFu);
+            const char digits[4] = {'\\', 'x', HexDigit(byte >> 4), HexDigit(byte & 0xFu)};
+            out.append(digits, 4);
         } else {
             out += static_cast<char>(byte);
         }
     }
+}
+
+Text CommentName(std::string_view name)
+{
+    Text out;
+    out.reserve(name.size());
+    AppendCommentName(out, name);
     return out;
 }
 
@@ -160,6 +167,39 @@ Text Capitals(std::string_view text)
     return upper;
 }
 
+NameSet::NameSet(std::size_t room)
+{
+    std::size_t size = 16;
+    while (size < room + room / 2)
+        size *= 2;
+    m_slots.assign(size, Slot{});
+    m_names.reserve(room);
+    m_mask = size - 1;
+}
+
+void NameSet::Prefetch(std::size_t hash) const
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(&m_slots[hash & m_mask]);
+#else
+    (void)hash;
+#endif
+}
+
+bool NameSet::Insert(std::string_view name, std::size_t full)
+{
+    const auto hash = static_cast<std::uint32_t>(full >> 32);
+    std::size_t slot = full & m_mask;
+    while (m_slots[slot].place != 0) {
+        if (m_slots[slot].hash == hash && m_names[m_slots[slot].place - 1] == name)
+            return false;
+        slot = (slot + 1) & m_mask;
+    }
+    m_names.push_back(name);
+    m_slots[slot] = {hash, static_cast<std::uint32_t>(m_names.size())};
+    return true;
+}
+
 LaidTable LayTable(const GlyphTable& glyphs, const ExportOptions& options, ByteOrder defaultOrder,
                    std::initializer_list<std::string_view> reservedSuffixes)
 {
@@ -170,54 +210,70 @@ LaidTable LayTable(const GlyphTable& glyphs, const ExportOptions& options, ByteO
     table.tableName = options.tableName.empty() ? Text(kDefaultTableName) : PortableForm(options.tableName);
     if (table.tableName.size() + 16 > kMaxSymbolLength)
         table.tableName.resize(kMaxSymbolLength - 16);
-    const Text prefix = options.prefix.empty() ? Text(kDefaultGlyphPrefix)
-                        : IsSymbolByte(options.prefix[0]) && !(options.prefix[0] >= '0' && options.prefix[0] <= '9') &&
-                                  std::all_of(options.prefix.begin(), options.prefix.end(), IsSymbolByte) &&
-                                  options.prefix.size() <= kMaxSymbolLength / 2
-                            ? options.prefix
-                            : PortableForm(options.prefix).substr(0, kMaxSymbolLength / 2);
+    const bool prefixFine = !options.prefix.empty() && !(options.prefix[0] >= '0' && options.prefix[0] <= '9') &&
+                            std::all_of(options.prefix.begin(), options.prefix.end(), IsSymbolByte) &&
+                            options.prefix.size() <= kMaxSymbolLength / 2;
+    table.prefix = options.prefix.empty() ? Text(kDefaultGlyphPrefix)
+                   : prefixFine           ? options.prefix
+                                          : PortableForm(options.prefix).substr(0, kMaxSymbolLength / 2);
+    const Text& prefix = table.prefix;
 
-    table.bytes.resize(glyphs.size() * table.bytesPerGlyph);
-    table.symbols.reserve(glyphs.size());
-    table.madeUp.reserve(glyphs.size());
-    std::unordered_set<std::string> taken;
-    taken.reserve(glyphs.size() * 2 + reservedSuffixes.size() + 1);
-    taken.insert(table.tableName);
-    Text upperName = table.tableName;
-    for (char& c : upperName)
-        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    const std::size_t count = glyphs.size();
+    table.bytes.resize(count * table.bytesPerGlyph);
+    table.names.resize(count);
+    table.madeUpPlace.assign(count, 0);
+    // The made-up symbols never move once made (room for all is kept, untouched until used),
+    // so the set of names taken holds views of them.
+    table.madeUpSymbols.reserve(count);
+
+    // Every glyph symbol starts with the prefix, so the set holds what follows it; a reserved
+    // symbol that does not start with the prefix cannot be taken by a glyph.
+    std::vector<Text> reserved;
+    reserved.reserve(reservedSuffixes.size() * 2 + 1);
+    reserved.push_back(table.tableName);
     for (std::string_view suffix : reservedSuffixes) {
-        taken.insert(table.tableName + Text(suffix));
-        Text upper = upperName + Text(suffix);
-        for (char& c : upper)
-            c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-        taken.insert(upper);
+        reserved.push_back(table.tableName + Text(suffix));
+        reserved.push_back(Capitals(reserved.back()));
+    }
+    NameSet taken(count + reserved.size());
+    for (const Text& name : reserved) {
+        if (name.size() >= prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
+            taken.Insert(std::string_view(name).substr(prefix.size()));
     }
 
-    Text symbol;
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    // Whether prefix + name is a portable symbol, without making it.
+    const bool keywordsPossible =
+        prefix.size() <= 16 && ((prefix[0] >= 'a' && prefix[0] <= 'z') || prefix[0] == '_' || prefix[0] == 'W' || prefix[0] == 'F');
+    auto portable = [&](std::string_view name) {
+        if (prefix.size() + name.size() > kMaxSymbolLength || !std::all_of(name.begin(), name.end(), IsSymbolByte))
+            return false;
+        return !keywordsPossible || prefix.size() + name.size() > 16 || IsPortableSymbol(prefix + Text(name));
+    };
+
+    std::vector<std::size_t> hashes(count);
+    for (std::size_t i = 0; i < count; ++i) {
         LayBytes(glyphs[i].bytes, table.order, table.invert, table.bytes.data() + i * table.bytesPerGlyph);
-        symbol = prefix;
-        symbol += glyphs[i].name;
-        bool madeUp = false;
-        if (!IsPortableSymbol(symbol) || taken.count(symbol) != 0) {
-            madeUp = true;
-            symbol = prefix + PortableForm(glyphs[i].name);
-            if (symbol.size() > kMaxSymbolLength - 8)
-                symbol.resize(kMaxSymbolLength - 8);
-            if (taken.count(symbol) != 0 || !IsPortableSymbol(symbol)) {
-                const Text stem = symbol;
-                for (std::size_t n = 2;; ++n) {
-                    symbol = stem + "_";
-                    AppendDecimal(symbol, n);
-                    if (taken.count(symbol) == 0 && IsPortableSymbol(symbol))
-                        break;
-                }
-            }
+        table.names[i] = glyphs[i].name;
+        hashes[i] = NameSet::Hash(table.names[i]);
+    }
+    for (std::size_t i = 0; i < std::min(count, NameSet::kPrefetchDistance); ++i)
+        taken.Prefetch(hashes[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + NameSet::kPrefetchDistance < count)
+            taken.Prefetch(hashes[i + NameSet::kPrefetchDistance]);
+        const std::string_view name = table.names[i];
+        if (portable(name) && taken.Insert(name, hashes[i]))
+            continue;
+        // Made in its place among the made-up symbols, where the view the set keeps of it stays.
+        Text& symbol = table.madeUpSymbols.emplace_back(prefix + PortableForm(name));
+        if (symbol.size() > kMaxSymbolLength - 8)
+            symbol.resize(kMaxSymbolLength - 8);
+        const Text stem = symbol;
+        for (std::size_t n = 2; !IsPortableSymbol(symbol) || !taken.Insert(std::string_view(symbol).substr(prefix.size())); ++n) {
+            symbol = stem + "_";
+            AppendDecimal(symbol, n);
         }
-        taken.insert(symbol);
-        table.symbols.push_back(symbol);
-        table.madeUp.push_back(madeUp);
+        table.madeUpPlace[i] = static_cast<std::uint32_t>(table.madeUpSymbols.size());
     }
     return table;
 }

@@ -6,7 +6,7 @@
 #include "listing_generator.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <array>
 
 namespace pemra {
 
@@ -545,24 +545,36 @@ std::optional<Text> GlyphNameOfComment(std::string_view comment)
 
 std::optional<ReadProblem> BinaryByteProblem(std::string_view source)
 {
+    static constexpr auto kBinary = [] {
+        std::array<bool, 256> binary{};
+        for (int byte = 0; byte < 0x20; ++byte)
+            binary[static_cast<std::size_t>(byte)] = byte != '\t' && byte != '\n' && byte != '\v' && byte != '\f' && byte != '\r';
+        binary[0x7F] = true;
+        return binary;
+    }();
+    const auto found = std::find_if(source.begin(), source.end(),
+                                    [](char c) { return kBinary[static_cast<unsigned char>(c)]; });
+    if (found == source.end())
+        return std::nullopt;
+    // Only then are the lines counted, up to it.
     std::size_t line = 1;
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(source[i]);
-        if (byte == '\n' || (byte == '\r' && (i + 1 == source.size() || source[i + 1] != '\n'))) {
+    for (auto it = source.begin(); it != found; ++it) {
+        if (*it == '\n' || (*it == '\r' && (it + 1 == source.end() || it[1] != '\n')))
             ++line;
-        } else if ((byte < 0x20 && byte != '\t' && byte != '\f' && byte != '\v' && byte != '\r') || byte == 0x7F) {
-            return ReadProblem{line, "binary bytes, not a text: byte " + std::to_string(byte)};
-        }
     }
-    return std::nullopt;
+    return ReadProblem{line, "binary bytes, not a text: byte " + std::to_string(static_cast<unsigned char>(*found))};
 }
 
 std::optional<ReadProblem> NameCollision(const std::vector<FontGlyph>& glyphs, const std::vector<std::size_t>& lines)
 {
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(glyphs.size() * 2);
+    NameSet seen(glyphs.size());
+    std::vector<std::size_t> hashes(glyphs.size());
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        hashes[i] = NameSet::Hash(glyphs[i].name);
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        if (!seen.insert(glyphs[i].name).second)
+        if (i + NameSet::kPrefetchDistance < glyphs.size())
+            seen.Prefetch(hashes[i + NameSet::kPrefetchDistance]);
+        if (!seen.Insert(glyphs[i].name, hashes[i]))
             return ReadProblem{i < lines.size() ? lines[i] : 0,
                                "two glyphs have the name " + Quoted(glyphs[i].name)};
     }

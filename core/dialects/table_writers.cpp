@@ -54,7 +54,7 @@ void AppendBytes(Text& out, const LaidTable& table, std::size_t first, std::size
 void AppendMadeUpNote(Text& out, const GlyphTable& glyphs, const LaidTable& table, std::size_t glyph,
                       std::string_view open, std::string_view close)
 {
-    if (!table.madeUp[glyph])
+    if (!table.MadeUp(glyph))
         return;
     out += open;
     out += "made up for the name \"";
@@ -109,7 +109,7 @@ Text WriteAssemblerTable(const ExportSource& source, const ExportOptions& option
     AppendDecimal(out, table.GlyphCount());
     out += "'\r\n";
     for (std::size_t i = 0; i < table.GlyphCount(); ++i) {
-        out += table.symbols[i];
+        table.AppendSymbol(out, i);
         out += "   EQU   ";
         AppendHexNumber(out, table.OffsetOf(i));
         out += "  ;";
@@ -182,7 +182,7 @@ Text WriteAssemblerTable(const ExportSource& source, const ExportOptions& option
             AppendBytes(out, table, i * size, size, ", ");
             out += "  ; ";
             out += kNameCommentWord;
-            out += CommentName(glyphs[i].name);
+            AppendCommentName(out, glyphs[i].name);
             out += "\r\n";
         }
     } else {
@@ -192,7 +192,7 @@ Text WriteAssemblerTable(const ExportSource& source, const ExportOptions& option
             for (std::size_t k = 0; k < count; ++k) {
                 out += "        ; ";
                 out += kNameCommentWord;
-                out += CommentName(glyphs[i + k].name);
+                AppendCommentName(out, glyphs[i + k].name);
                 out += "\r\n";
             }
             out += "        DB ";
@@ -257,7 +257,7 @@ Text WriteCTable(const ExportSource& source, const ExportOptions& options, CKind
     out += "\r\n\r\n";
     for (std::size_t i = 0; i < table.GlyphCount(); ++i) {
         out += "#define ";
-        out += table.symbols[i];
+        table.AppendSymbol(out, i);
         out += ' ';
         AppendDecimal(out, table.OffsetOf(i));
         AppendMadeUpNote(out, glyphs, table, i, " /* ", " */");
@@ -274,7 +274,7 @@ Text WriteCTable(const ExportSource& source, const ExportOptions& options, CKind
         AppendBytes(out, table, i * table.bytesPerGlyph, table.bytesPerGlyph, ", ");
         out += ", /* ";
         out += kNameCommentWord;
-        out += CommentName(glyphs[i].name);
+        AppendCommentName(out, glyphs[i].name);
         out += " */\r\n";
     }
     if (table.GlyphCount() == 0)
