@@ -3,6 +3,9 @@
 #include "byte_layouts.h"
 #include "dialect_writing.h"
 
+#include <algorithm>
+#include <span>
+
 namespace pemra {
 
 namespace {
@@ -83,25 +86,25 @@ Text WriteAssemblerTable(const ExportSource& source, const ExportOptions& option
     AppendLayoutLine(out, "; ", table);
     out += "\r\n; Written by Pemra Editor Znakov; each glyph's symbol is the offset of its first byte.\r\n";
     if (kind != AssemblerKind::Dt) {
-        out += ";\r\n; To read byte N of the table: put N's high byte into the file register ";
-        out += name;
-        out += "_hi\r\n; and N's low byte into W, then \"call ";
-        out += name;
-        out += "_read\"; the byte comes back in W. The including program\r\n; defines ";
-        out += name;
-        out += "_hi (with EQU or cblock) before it includes this file, after its\r\n; processor's include file; ";
-        out += name;
-        if (kind == AssemblerKind::PicTable) {
-            out += "_read changes PCLATH and ";
-            out += name;
-            out += "_hi. The routine adds the table's\r\n; address into PCLATH:PCL, so the table reads right wherever "
-                   "it lies, across any 256-word\r\n; page, and with more than 256 bytes.";
-        } else {
-            out += "_read changes TBLPTR and TABLAT. It reads the byte with the table pointer\r\n; (TBLRD*), so the "
-                   "table may lie anywhere in program memory.";
+        const Text lines[] = {
+            ";",
+            "; To read byte N of the table: put N's high byte into the file register " + name + "_hi",
+            "; and N's low byte into W, then \"call " + name + "_read\"; the byte comes back in W.",
+            "; The including program defines " + name + "_hi (with EQU or cblock) before it includes",
+            "; this file, after its processor's include file.",
+            kind == AssemblerKind::PicTable
+                ? "; " + name + "_read changes PCLATH and " + name + "_hi. It adds the table's address into\r\n"
+                  "; PCLATH:PCL, so that the table reads right wherever it lies, across any 256-word\r\n"
+                  "; page, and with more than 256 bytes."
+                : "; " + name + "_read changes TBLPTR and TABLAT. It reads the byte with the table pointer\r\n"
+                  "; (TBLRD*), so that the table may lie anywhere in program memory.",
+            options.address ? Text("; The ORG below places the code; without it the including program would.")
+                            : Text("; There is no ORG: the including program places this code where it likes."),
+        };
+        for (const Text& line : lines) {
+            out += line;
+            out += "\r\n";
         }
-        out += options.address ? " The ORG below places the code;\r\n; without it the including program would place it.\r\n"
-                               : " There is no ORG: the including program places\r\n; this code where it likes.\r\n";
     }
     out += "\r\n";
     out += name;
@@ -123,53 +126,61 @@ Text WriteAssemblerTable(const ExportSource& source, const ExportOptions& option
         AppendHexNumber(out, *options.address);
         out += "\r\n";
     }
-    if (kind == AssemblerKind::PicTable) {
-        const std::string_view lines[] = {
-            "_read\r\n",
-            "        addlw   low ",         "          ; W: N's low byte + the table's\r\n",
-            "        btfsc   STATUS, C\r\n",
-            "        incf    ",             "_hi, F           ; with its carry into N's high byte\r\n",
-            "        xorwf   ",             "_hi, F           ; W and the high byte change places\r\n",
-            "        xorwf   ",             "_hi, W\r\n",
-            "        xorwf   ",             "_hi, F\r\n",
-            "        addlw   high ",        "         ; W: N's high byte + the table's\r\n",
-            "        movwf   PCLATH\r\n",
-            "        movf    ",             "_hi, W\r\n",
-            "        movwf   PCL               ; jumps to the RETLW of byte N\r\n",
-        };
-        out += name;
-        out += lines[0];
-        for (std::size_t i = 1; i < std::size(lines); ++i) {
-            out += lines[i];
-            if (lines[i].back() != '\n') {
-                out += name;
-                out += lines[++i];
-            }
+    // The routine, its instructions with the table's name put in for "@".
+    struct Instruction {
+        std::string_view text;
+        std::string_view comment;
+    };
+    static constexpr Instruction kMidRange[] = {
+        {"addlw   low @", "W: N's low byte + the table's"},
+        {"btfsc   STATUS, C", ""},
+        {"incf    @_hi, F", "the carry into N's high byte"},
+        {"xorwf   @_hi, F", "W and @_hi change places"},
+        {"xorwf   @_hi, W", ""},
+        {"xorwf   @_hi, F", ""},
+        {"addlw   high @", "W: N's high byte + the table's"},
+        {"movwf   PCLATH", ""},
+        {"movf    @_hi, W", ""},
+        {"movwf   PCL", "jumps to the RETLW of byte N"},
+    };
+    static constexpr Instruction kPic18[] = {
+        {"addlw   low(@)", "TBLPTR: the table's address + N"},
+        {"movwf   TBLPTRL", ""},
+        {"movlw   high(@)", ""},
+        {"addwfc  @_hi, W", ""},
+        {"movwf   TBLPTRH", ""},
+        {"movlw   upper(@)", ""},
+        {"btfsc   STATUS, C", ""},
+        {"addlw   1", ""},
+        {"movwf   TBLPTRU", ""},
+        {"tblrd*", "TABLAT: byte N"},
+        {"movf    TABLAT, W", ""},
+        {"return", ""},
+    };
+    auto withName = [&name](std::string_view text) {
+        Text line;
+        for (char c : text) {
+            if (c == '@')
+                line += name;
+            else
+                line += c;
         }
-    } else if (kind == AssemblerKind::Pic18) {
-        const std::string_view lines[] = {
-            "_read\r\n",
-            "        addlw   low(",    ")\r\n",
-            "        movwf   TBLPTRL\r\n",
-            "        movlw   high(",   ")\r\n",
-            "        addwfc  ",        "_hi, W\r\n",
-            "        movwf   TBLPTRH\r\n",
-            "        movlw   upper(",  ")\r\n",
-            "        btfsc   STATUS, C\r\n",
-            "        addlw   1\r\n",
-            "        movwf   TBLPTRU\r\n",
-            "        tblrd*\r\n",
-            "        movf    TABLAT, W\r\n",
-            "        return\r\n",
-        };
+        return line;
+    };
+    if (kind != AssemblerKind::Dt) {
         out += name;
-        out += lines[0];
-        for (std::size_t i = 1; i < std::size(lines); ++i) {
-            out += lines[i];
-            if (lines[i].back() != '\n') {
-                out += name;
-                out += lines[++i];
+        out += "_read\r\n";
+        const std::span<const Instruction> routine =
+            kind == AssemblerKind::PicTable ? std::span<const Instruction>(kMidRange) : std::span<const Instruction>(kPic18);
+        for (const Instruction& instruction : routine) {
+            Text line = "        " + withName(instruction.text);
+            if (!instruction.comment.empty()) {
+                line.resize(std::max<std::size_t>(line.size() + 2, 36), ' ');
+                line += "; ";
+                line += withName(instruction.comment);
             }
+            out += line;
+            out += "\r\n";
         }
     }
     out += name;
@@ -187,6 +198,7 @@ Text WriteAssemblerTable(const ExportSource& source, const ExportOptions& option
         }
     } else {
         // A DB line of an odd number of bytes is padded to a whole word: two glyphs a line.
+        out += "        ; Two glyphs a DB line: a line of an odd number of bytes would be padded.\r\n";
         for (std::size_t i = 0; i < table.GlyphCount(); i += 2) {
             const std::size_t count = std::min<std::size_t>(2, table.GlyphCount() - i);
             for (std::size_t k = 0; k < count; ++k) {
