@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -357,6 +358,7 @@ TEST(DialectReadersTest, BadSourcesNameTheLineAndReadNothing)
          "STARTCHAR A2\nENCODING 65\nBBX 5 1 0 0\nBITMAP\n00\nENDCHAR\nENDFONT\n",
          9, "two glyphs"},
         {"BDF: not a font", "bdf", "hello\n", 1, "not a BDF"},
+        {"a name with a line break", "c", "{1,2,3,4,5 /* znak A\\x0AB */}", 1, "line break"},
     };
     for (const BadCase& bad : cases) {
         SCOPED_TRACE(bad.what);
@@ -365,6 +367,57 @@ TEST(DialectReadersTest, BadSourcesNameTheLineAndReadNothing)
         EXPECT_EQ(read.problem->line, bad.line) << read.problem->message;
         EXPECT_NE(read.problem->message.find(bad.message), std::string::npos) << read.problem->message;
         EXPECT_TRUE(read.glyphs.empty());
+    }
+}
+
+// Exports with bytes changed, cut or doubled at random: each reader either reads glyphs or names
+// a line of the source, and never reads more than the source can hold.
+TEST(DialectReadersTest, DamagedExportsReadOrNameALine)
+{
+    std::uint32_t seed = 12345;
+    auto random = [&seed](std::uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    const GlyphTable glyphs = SampleGlyphs();
+    const std::string_view pieces[] = {"{", "}", ",", "0x", "/*", "*/", "//", "\n", ";", "'", "\"", "STARTCHAR x\n",
+                                       "ENDCHAR\n", "BITMAP\n", "DT ", "retlw ", "znak ", "\\x", "999", "\0"};
+    for (const Dialect& dialect : Dialects()) {
+        if (!dialect.read)
+            continue;
+        const Text original = Write(dialect.name, glyphs);
+        for (int round = 0; round < 400; ++round) {
+            Text damaged = original;
+            for (int change = 1 + static_cast<int>(random(4)); change > 0; --change) {
+                const std::size_t at = random(static_cast<std::uint32_t>(damaged.size()));
+                switch (random(4)) {
+                case 0:
+                    damaged[at] = static_cast<char>(random(256));
+                    break;
+                case 1:
+                    damaged.erase(at, random(40));
+                    break;
+                case 2:
+                    damaged.insert(at, pieces[random(std::size(pieces))]);
+                    break;
+                default:
+                    damaged.insert(at, damaged.substr(at, random(200)));
+                    break;
+                }
+            }
+            const ReadResult read = dialect.read(damaged, {});
+            std::size_t lines = 1;  // a line ends with LF, CR LF or a lone CR
+            for (std::size_t i = 0; i < damaged.size(); ++i)
+                lines += damaged[i] == '\n' || (damaged[i] == '\r' && (i + 1 == damaged.size() || damaged[i + 1] != '\n'));
+            if (read.problem) {
+                EXPECT_TRUE(read.glyphs.empty()) << dialect.name;
+                EXPECT_LE(read.problem->line, lines) << dialect.name;
+                EXPECT_FALSE(read.problem->message.empty());
+            } else {
+                EXPECT_FALSE(read.glyphs.empty()) << dialect.name;
+                EXPECT_LE(read.glyphs.size(), damaged.size()) << dialect.name;
+            }
+        }
     }
 }
 

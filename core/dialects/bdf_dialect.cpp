@@ -246,6 +246,8 @@ ReadResult ReadBdf(std::string_view text, const ReadOptions&)
                 if (rowsRead != height)
                     return fail(line, "the bitmap has " + std::to_string(rowsRead) + " of its " +
                                           std::to_string(height) + " rows");
+                if (commentName && commentName->find_first_of("\r\n") != Text::npos)
+                    return fail(glyphLine, "a glyph name with a line break in it");
                 if (commentName)
                     glyph.name = std::move(*commentName);
                 else if (encoding >= 0 && unicode)

@@ -211,6 +211,13 @@ public:
             glyph.name = m_names[i] ? std::move(*m_names[i])
                                     : GlyphNameFor(static_cast<char32_t>(m_options.firstCharacter + i));
         }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (result.glyphs[i].name.find_first_of("\r\n") != Text::npos) {
+                result.glyphs.clear();
+                result.problem = ReadProblem{m_glyphLines[i], "a glyph name with a line break in it"};
+                return result;
+            }
+        }
         if (std::optional<ReadProblem> collision = NameCollision(result.glyphs, m_glyphLines)) {
             result.glyphs.clear();
             result.problem = std::move(collision);
