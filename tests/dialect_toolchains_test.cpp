@@ -100,6 +100,8 @@ std::vector<std::uint8_t> RunInGpsim(const TempFolder& folder, const std::string
     const test::CommandResult assembled = RunIn(folder.Path(), "'" GPASM_EXECUTABLE "' main.asm");
     EXPECT_EQ(assembled.exitCode, 0) << assembled.output << assembled.errors;
     EXPECT_EQ(assembled.output.find("rror"), std::string::npos) << assembled.output;
+    // Not even a message about the include's own lines.
+    EXPECT_EQ(assembled.output.find("font.inc:"), std::string::npos) << assembled.output;
     WriteFileText(folder / "run.stc", "log on writes.log\nlog w " + outByte + "\nbreak e done\nbreak c 5000000\nrun\nquit\n");
     const test::CommandResult run = RunIn(folder.Path(), "'" GPSIM_EXECUTABLE "' -i -s main.cod < run.stc");
     EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;

@@ -91,7 +91,8 @@ Text WriteAssemblerTable(const ExportSource& source, const ExportOptions& option
             "; To read byte N of the table: put N's high byte into the file register " + name + "_hi",
             "; and N's low byte into W, then \"call " + name + "_read\"; the byte comes back in W.",
             "; The including program defines " + name + "_hi (with EQU or cblock) before it includes",
-            "; this file, after its processor's include file.",
+            kind == AssemblerKind::PicTable ? Text("; this file, after its processor's include file.")
+                                            : Text("; this file, after its processor's include file, in the access bank."),
             kind == AssemblerKind::PicTable
                 ? "; " + name + "_read changes PCLATH and " + name + "_hi. It adds the table's address into\r\n"
                   "; PCLATH:PCL, so that the table reads right wherever it lies, across any 256-word\r\n"
@@ -105,6 +106,8 @@ Text WriteAssemblerTable(const ExportSource& source, const ExportOptions& option
             out += line;
             out += "\r\n";
         }
+        if (kind == AssemblerKind::Pic18)
+            out += "        errorlevel +302\r\n";
     }
     out += "\r\n";
     out += name;
@@ -145,16 +148,16 @@ Text WriteAssemblerTable(const ExportSource& source, const ExportOptions& option
     };
     static constexpr Instruction kPic18[] = {
         {"addlw   low(@)", "TBLPTR: the table's address + N"},
-        {"movwf   TBLPTRL", ""},
+        {"movwf   TBLPTRL, A", ""},
         {"movlw   high(@)", ""},
-        {"addwfc  @_hi, W", ""},
-        {"movwf   TBLPTRH", ""},
+        {"addwfc  @_hi, W, A", ""},
+        {"movwf   TBLPTRH, A", ""},
         {"movlw   upper(@)", ""},
-        {"btfsc   STATUS, C", ""},
+        {"btfsc   STATUS, C, A", ""},
         {"addlw   1", ""},
-        {"movwf   TBLPTRU", ""},
+        {"movwf   TBLPTRU, A", ""},
         {"tblrd*", "TABLAT: byte N"},
-        {"movf    TABLAT, W", ""},
+        {"movf    TABLAT, W, A", ""},
         {"return", ""},
     };
     auto withName = [&name](std::string_view text) {
@@ -168,6 +171,10 @@ Text WriteAssemblerTable(const ExportSource& source, const ExportOptions& option
         return line;
     };
     if (kind != AssemblerKind::Dt) {
+        if (kind == AssemblerKind::Pic18) {
+            // gpasm tells of every special register outside bank 0, even one named in the access bank.
+            out += "        errorlevel -302       ; the special registers are read in the access bank\r\n";
+        }
         out += name;
         out += "_read\r\n";
         const std::span<const Instruction> routine =
@@ -182,6 +189,8 @@ Text WriteAssemblerTable(const ExportSource& source, const ExportOptions& option
             out += line;
             out += "\r\n";
         }
+        if (kind == AssemblerKind::Pic18)
+            out += "        errorlevel +302\r\n";
     }
     out += name;
     out += "\r\n";
