@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 
@@ -293,6 +296,54 @@ TEST(DialectReadersTest, TablesFoundInTheWildAreRead)
             continue;
         }
         ASSERT_FALSE(read.problem) << read.problem->line << ": " << read.problem->message;
+        EXPECT_EQ(glyphs, wild.glyphs);
+    }
+}
+
+// A drawing from its eight rows, top first, "X" a dot.
+GlyphBytes Drawn(const std::array<const char*, 8>& rows)
+{
+    GlyphBytes bytes{};
+    for (std::size_t row = 0; row < 8; ++row)
+        for (std::size_t column = 0; column < 5; ++column)
+            if (rows[row][column] == 'X')
+                bytes[column] = static_cast<std::uint8_t>(bytes[column] | (1u << row));
+    return bytes;
+}
+
+std::string DataFile(const std::string& name)
+{
+    std::ifstream in(std::string(PEMRA_DIALECT_DATA) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(DialectReadersTest, FilesAsFoundInTheWildAreRead)
+{
+    struct FileCase {
+        const char* file;
+        const char* dialect;
+        std::vector<std::pair<Text, GlyphBytes>> glyphs;
+    };
+    const FileCase cases[] = {
+        {"column_font.h", "avr",
+         {{"SPACE", {0x00, 0x00, 0x00, 0x00, 0x00}},
+          {"EXCL", {0x00, 0x00, 0x5F, 0x00, 0x00}},
+          {"QUOTE", {0x00, 0x07, 0x00, 0x07, 0x00}},
+          {"HASH", {0x14, 0x7F, 0x14, 0x7F, 0x14}}}},
+        {"row_characters.c", "hd44780",
+         {{"SPACE", Drawn({"..X..", ".XXX.", ".XXX.", ".XXX.", "XXXXX", ".....", "..X..", "....."})},
+          {"U2665", Drawn({".....", ".X.X.", "XXXXX", "XXXXX", ".XXX.", "..X..", ".....", "....."})}}},
+        {"retlw_table.asm", "pic-table", {{"0", {62, 81, 73, 69, 62}}, {"1", {0, 66, 127, 64, 0}}}},
+    };
+    for (const FileCase& wild : cases) {
+        SCOPED_TRACE(wild.file);
+        const std::string source = DataFile(wild.file);
+        ASSERT_FALSE(source.empty());
+        const ReadResult read = Read(wild.dialect, source);
+        ASSERT_FALSE(read.problem) << read.problem->line << ": " << read.problem->message;
+        std::vector<std::pair<Text, GlyphBytes>> glyphs;
+        for (const FontGlyph& glyph : read.glyphs)
+            glyphs.emplace_back(glyph.name, glyph.bytes);
         EXPECT_EQ(glyphs, wild.glyphs);
     }
 }
