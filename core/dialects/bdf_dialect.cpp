@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <unordered_set>
 
 namespace pemra {
 
@@ -48,22 +47,24 @@ Text WriteBdf(const ExportSource& source, const ExportOptions& options)
     AppendDecimal(out, glyphs.size());
     out += "\n";
 
-    std::unordered_set<std::string> names;
-    std::unordered_set<char32_t> encodings;
-    names.reserve(glyphs.size() * 2);
-    encodings.reserve(glyphs.size() * 2);
+    // The glyph names taken, as views of the glyphs' names or of the made-up ones (room for all
+    // of them is kept, so that none moves); the characters encoded, one bit each.
+    NameSet names(glyphs.size());
+    std::vector<Text> madeUp;
+    madeUp.reserve(glyphs.size());
+    std::vector<bool> encoded(0x110000);
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         const FontGlyph& glyph = glyphs[i];
-        Text name = glyph.name;
-        if (!IsBdfGlyphName(name) || names.count(name) != 0) {
-            const Text stem = PortableForm(glyph.name).substr(0, kMaxSymbolLength - 8);
-            name = stem;
-            for (std::size_t n = 2; names.count(name) != 0; ++n) {
-                name = stem + "_";
-                AppendDecimal(name, n);
+        std::string_view name = glyph.name;
+        if (!IsBdfGlyphName(name) || !names.Insert(name)) {
+            Text& made = madeUp.emplace_back(PortableForm(glyph.name).substr(0, kMaxSymbolLength - 8));
+            const Text stem = made;
+            for (std::size_t n = 2; !names.Insert(made); ++n) {
+                made = stem + "_";
+                AppendDecimal(made, n);
             }
+            name = made;
         }
-        names.insert(name);
         out += "COMMENT ";
         out += kNameCommentWord;
         AppendCommentName(out, glyph.name);
@@ -71,10 +72,12 @@ Text WriteBdf(const ExportSource& source, const ExportOptions& options)
         out += name;
         out += "\nENCODING ";
         const std::optional<char32_t> character = CharacterOfGlyphName(glyph.name);
-        if (character && encodings.insert(*character).second)
+        if (character && *character < encoded.size() && !encoded[*character]) {
+            encoded[*character] = true;
             AppendDecimal(out, *character);
-        else
+        } else {
             out += "-1";
+        }
         out += "\nSWIDTH 625 0\nDWIDTH 5 0\nBBX 5 8 0 -1\nBITMAP\n";
         for (int row = 0; row < GlyphPattern::kRows; ++row) {
             unsigned bits = 0;
