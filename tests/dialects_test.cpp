@@ -3,6 +3,7 @@
 #include "character_names.h"
 #include "dialects/byte_layouts.h"
 #include "dialects/dialect_writing.h"
+#include "dialects/source_numbers.h"
 #include "dialects/source_reader.h"
 #include "glyph_blocks.h"
 #include "listing_generator.h"
@@ -345,6 +346,32 @@ TEST(DialectReadersTest, FilesAsFoundInTheWildAreRead)
         for (const FontGlyph& glyph : read.glyphs)
             glyphs.emplace_back(glyph.name, glyph.bytes);
         EXPECT_EQ(glyphs, wild.glyphs);
+    }
+}
+
+TEST(SourceNumbersTest, EveryNotationGivesItsValueAndNothingElseIsANumber)
+{
+    struct NumberCase {
+        std::string_view token;
+        std::optional<unsigned> c, assembler, assemblerDecimal;  // assembler: bare numbers hex
+    };
+    const NumberCase cases[] = {
+        {"0x7E", 126, 126, 126},   {"0X7e", 126, 126, 126},   {"0b01111110", 126, 256, 126},  // hex digits in radix 16
+        {"0176", 126, 256, 176},                {"126", 126, 256, 126},
+        {"126u", 126, std::nullopt, std::nullopt},              {"255UL", 255, std::nullopt, std::nullopt},
+        {"H'7E'", std::nullopt, 126, 126},                      {"B'01111110'", std::nullopt, 126, 126},
+        {"D'126'", std::nullopt, 126, 126},                     {"O'176'", std::nullopt, 126, 126},
+        {".126", std::nullopt, 126, 126},                       {"7Eh", std::nullopt, 126, 126},
+        {"$7E", std::nullopt, 126, 126},                        {"'A'", std::nullopt, 65, 65},
+        {"7E", std::nullopt, 126, std::nullopt},                {"FF", std::nullopt, std::nullopt, std::nullopt},
+        {"0x100", 256, 256, 256},                               {"99999999999999999999", 256, 256, 256},
+        {"", std::nullopt, std::nullopt, std::nullopt},         {"0x", std::nullopt, std::nullopt, std::nullopt},
+        {"1.5", std::nullopt, std::nullopt, std::nullopt},      {"H'7G'", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const NumberCase& number : cases) {
+        EXPECT_EQ(CNumber(number.token), number.c) << number.token;
+        EXPECT_EQ(AssemblerNumber(number.token, 16), number.assembler) << number.token;
+        EXPECT_EQ(AssemblerNumber(number.token, 10), number.assemblerDecimal) << number.token;
     }
 }
 
