@@ -19,7 +19,6 @@ namespace pemra {
 namespace {
 
 constexpr int kAscent = 7;
-constexpr int kDescent = 1;
 
 bool IsBdfGlyphName(std::string_view name)
 {
