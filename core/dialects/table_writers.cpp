@@ -45,13 +45,25 @@ void AppendCount(Text& out, const LaidTable& table)
     out += " bytes";
 }
 
+// The bytes as "0x7E" each, the separator between them, in one append (a table of 100 000
+// glyphs writes half a million of them).
 void AppendBytes(Text& out, const LaidTable& table, std::size_t first, std::size_t count, std::string_view separator)
 {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char line[2 * kMaxLaidBytes * 8];
+    std::size_t size = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0)
-            out += separator;
-        AppendHexByte(out, table.bytes[first + i]);
+        if (i > 0) {
+            separator.copy(line + size, separator.size());
+            size += separator.size();
+        }
+        const std::uint8_t byte = table.bytes[first + i];
+        line[size++] = '0';
+        line[size++] = 'x';
+        line[size++] = kDigits[byte >> 4];
+        line[size++] = kDigits[byte & 0xFu];
     }
+    out.append(line, size);
 }
 
 void AppendMadeUpNote(Text& out, const GlyphTable& glyphs, const LaidTable& table, std::size_t glyph,
