@@ -1,8 +1,10 @@
 #pragma once
 
+#include "file_descriptor.h"
+
 #include <sys/types.h>
 
-#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -21,22 +23,14 @@ public:
     PendingFile& operator=(const PendingFile&) = delete;
 
     const std::filesystem::path& Path() const { return m_temporary; }
+    // The CRC-32 of the content, summed while it was written.
+    std::uint32_t Checksum() const { return m_checksum; }
     void Keep() { m_kept = true; }
 
 private:
     std::filesystem::path m_temporary;
+    std::uint32_t m_checksum = 0;
     bool m_kept = false;
 };
-
-// Writes all of content to fd; 0, or the error that stopped it.
-int WriteAll(int fd, std::string_view content);
-
-// Makes the entries of a folder (new names, renames, removals) last across a power cut.
-void SyncFolder(const std::filesystem::path& folder);
-
-// Every write of a listing file goes through this one function, so that a test can make
-// the disk fill up. Null restores the system's write.
-using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);
-void SetWriteFunctionForTesting(WriteFunction write);
 
 }  // namespace pemra
