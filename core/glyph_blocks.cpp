@@ -35,7 +35,7 @@ GlyphPattern PatternOf(const GlyphBytes& bytes)
 {
     GlyphPattern pattern;
     for (int cell = 0; cell < GlyphPattern::kCells; ++cell)
-        pattern.SetCell(cell, (bytes[static_cast<std::size_t>(cell / GlyphPattern::kRows)] >> (cell % GlyphPattern::kRows)) & 1u);
+        pattern.SetCell(cell, (static_cast<unsigned>(bytes[static_cast<std::size_t>(cell / GlyphPattern::kRows)]) >> (cell % GlyphPattern::kRows)) & 1u);
     return pattern;
 }
 
@@ -241,9 +241,9 @@ void GlyphReader::Reread(std::size_t dirtyBegin, std::size_t dirtyEnd, std::ptrd
     const std::size_t inserted = freshEnd - freshBegin;
 
     for (std::size_t i = keep; i < removedEnd; ++i)
-        m_glyphCount -= m_parts[i].glyph ? 1 : 0;
+        m_glyphCount -= m_parts[i].glyph ? 1u : 0u;
     for (std::size_t i = freshBegin; i < freshEnd; ++i)
-        m_glyphCount += fresh[i].glyph ? 1 : 0;
+        m_glyphCount += fresh[i].glyph ? 1u : 0u;
     const auto at = m_parts.begin() + static_cast<std::ptrdiff_t>(keep);
     const std::size_t common = std::min(removed, inserted);
     std::move(fresh.begin() + static_cast<std::ptrdiff_t>(freshBegin),

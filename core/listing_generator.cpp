@@ -31,7 +31,7 @@ Text BitText(std::uint8_t byte)
 {
     Text bits;
     for (int bit = 7; bit >= 0; --bit) {
-        bits += ((byte >> bit) & 1u) ? '1' : '0';
+        bits += ((static_cast<unsigned>(byte) >> bit) & 1u) ? '1' : '0';
         if (bit == 4)
             bits += ' ';
     }
