@@ -118,16 +118,13 @@ void AddNotice(PairReport& report, Text notice)
 PairReport SaveListings(const EditorState& state, const fs::path& codeFile)
 {
     const PairPaths pair = ResolvePair(codeFile);
-    const Text code = state.CodeListing().GetText();
-    const Text offsets = state.OffsetListing().GetText();
-
     const PairLock lock(pair, PairLock::Purpose::Save);
     PairReport report;
     AddNotice(report, RecoverPair(pair));
     // The code file's own link is followed; one in the offset file's place would split the pair.
     CheckReplaceable(pair.code, pair.reportedCode, true);
     CheckReplaceable(pair.offsets, pair.offsets, false);
-    CommitPair(pair, code, offsets);
+    CommitPair(pair, state.CodeListing(), state.OffsetListing());
     return report;
 }
 

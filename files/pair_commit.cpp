@@ -257,7 +257,7 @@ Text RecoverPair(const PairPaths& pair, PairSources* sources)
     return notice;
 }
 
-void CommitPair(const PairPaths& pair, std::string_view code, std::string_view offsets)
+void CommitPair(const PairPaths& pair, const LineList& code, const LineList& offsets)
 {
     struct stat existing {};
     const mode_t codeMode = ::stat(pair.code.c_str(), &existing) == 0 ? existing.st_mode : 0;
@@ -271,8 +271,8 @@ void CommitPair(const PairPaths& pair, std::string_view code, std::string_view o
     Reached(CommitStep::TemporariesWritten);
 
     const CommitRecord record{pair.code.filename().string(),
-                              {{code.size(), newCode.Checksum()}, oldCode},
-                              {{offsets.size(), newOffsets.Checksum()}, oldOffsets}};
+                              {{newCode.Size(), newCode.Checksum()}, oldCode},
+                              {{newOffsets.Size(), newOffsets.Checksum()}, oldOffsets}};
     WriteRecord(pair, record);
     Reached(CommitStep::RecordWritten);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_descriptor.h"
+#include "line_list.h"
 
 #include <sys/types.h>
 
@@ -18,18 +19,27 @@ public:
     // mode: the permission bits the file gets (those of the file it will replace).
     PendingFile(const std::filesystem::path& temporary, std::string_view content,
                 const std::filesystem::path& reported, mode_t mode);
+    // A listing's lines, each ended by CR LF (the last as the listing has it), as GetText gives
+    // them, written a piece at a time from the lines themselves: no copy of the whole text.
+    PendingFile(const std::filesystem::path& temporary, const LineList& listing,
+                const std::filesystem::path& reported, mode_t mode);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
     const std::filesystem::path& Path() const { return m_temporary; }
-    // The CRC-32 of the content, summed while it was written.
+    // The CRC-32 of the content, summed while it was written, and its size.
     std::uint32_t Checksum() const { return m_checksum; }
+    std::uint64_t Size() const { return m_size; }
     void Keep() { m_kept = true; }
 
 private:
     std::filesystem::path m_temporary;
+    template <typename Write>
+    void Create(const std::filesystem::path& reported, mode_t mode, Write write);
+
     std::uint32_t m_checksum = 0;
+    std::uint64_t m_size = 0;
     bool m_kept = false;
 };
 
