@@ -49,7 +49,7 @@ struct NibbleBits {
         for (unsigned nibble = 0; nibble < 16; ++nibble) {
             const char text[4] = {(nibble & 8u) ? '1' : '0', (nibble & 4u) ? '1' : '0', (nibble & 2u) ? '1' : '0',
                                   (nibble & 1u) ? '1' : '0'};
-            // Assembled in the byte order of the machine, as memcpy reads the line.
+            // The first digit in the lowest byte, as Word reads four bytes of a line.
             std::uint32_t word = 0;
             for (int i = 3; i >= 0; --i)
                 word = word << 8u | static_cast<unsigned char>(text[i]);
@@ -59,6 +59,7 @@ struct NibbleBits {
 };
 constexpr NibbleBits kNibbleBits;
 
+// Four bytes of a line, the first in the lowest byte whatever the machine's byte order.
 std::uint32_t Word(const char* at)
 {
     std::uint32_t word = 0;
