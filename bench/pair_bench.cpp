@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 namespace pemra::bench {
@@ -137,6 +138,37 @@ void BM_SavePairFloor(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(code.size() + offsets.size()));
 }
 BENCHMARK(BM_SavePairFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The save and its floor in turn, on the same disk at the same moments, so that a busy disk
+// weighs on both alike: the time is the save's, "floor" the floor's and "ratio" the one over
+// the other, summed over all iterations.
+void BM_SavePairAgainstFloor(benchmark::State& state)
+{
+    EditorState editor;
+    FillWithGlyphs(editor, static_cast<int>(state.range(0)));
+    const Text code = editor.CodeListing().GetText();
+    const Text offsets = editor.OffsetListing().GetText();
+    const BenchFolder folder;
+    const fs::path file = folder.path / "font.kod";
+    using Clock = std::chrono::steady_clock;
+    double saving = 0;
+    double flooring = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        SaveListings(editor, file);
+        const auto saved = Clock::now();
+        WriteAndFlush(folder.path / "floor.kod", code);
+        WriteAndFlush(folder.path / "floor.kod.off", offsets);
+        const auto floored = Clock::now();
+        const double save = std::chrono::duration<double>(saved - start).count();
+        saving += save;
+        flooring += std::chrono::duration<double>(floored - saved).count();
+        state.SetIterationTime(save);
+    }
+    state.counters["floor_ms"] = benchmark::Counter(1000 * flooring / static_cast<double>(state.iterations()));
+    state.counters["ratio"] = benchmark::Counter(saving / flooring);
+}
+BENCHMARK(BM_SavePairAgainstFloor)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pemra::bench

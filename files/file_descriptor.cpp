@@ -80,6 +80,13 @@ int FileDescriptor::WriteAll(std::string_view content, std::uint32_t* crc) const
     return 0;
 }
 
+void FileDescriptor::StartWriteback() const
+{
+#if defined(__linux__)
+    ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 int FileDescriptor::Sync() const
 {
     return ::fsync(m_fd) == 0 ? 0 : errno;

@@ -33,6 +33,9 @@ public:
     // written is summed into it piece by piece just before each piece is written, so that the
     // bytes are read once for both.
     int WriteAll(std::string_view content, std::uint32_t* crc = nullptr) const;
+    // Starts writing what was written so far to the disk, without waiting for it, so that the
+    // Sync that follows finds less to wait for (where the system offers it; else nothing).
+    void StartWriteback() const;
     // fsync; 0 or the error.
     int Sync() const;
     // Closes now; 0 or the error close gave.

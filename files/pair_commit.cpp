@@ -111,6 +111,7 @@ void WriteRecord(const PairPaths& pair, const CommitRecord& record)
 {
     const std::string text = CommitRecordText(record);
     PendingFile pending(pair.RecordTemporary(), text, pair.reportedCode, 0600);
+    pending.Flush();
     if (::rename(pending.Path().c_str(), pair.Record().c_str()) != 0)
         throw FileError(FileError::Kind::Create, pair.reportedCode, std::strerror(errno));
     pending.Keep();
@@ -268,6 +269,8 @@ void CommitPair(const PairPaths& pair, const LineList& code, const LineList& off
     // Each file's checksum is summed as it is written: its bytes are read once.
     PendingFile newCode(pair.CodeTemporary(), code, pair.reportedCode, codeMode);
     PendingFile newOffsets(pair.OffsetTemporary(), offsets, pair.offsets, offsetMode);
+    newCode.Flush();
+    newOffsets.Flush();
     Reached(CommitStep::TemporariesWritten);
 
     const CommitRecord record{pair.code.filename().string(),

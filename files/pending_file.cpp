@@ -77,27 +77,38 @@ int WriteListing(const FileDescriptor& fd, const LineList& listing, std::uint32_
 template <typename Write>
 void PendingFile::Create(const fs::path& reported, mode_t mode, Write write)
 {
+    m_reported = reported;
     // Only the holder of the pair's lock writes here; what is there is a killed save's.
     ::unlink(m_temporary.c_str());
-    FileDescriptor fd(m_temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
-    if (!fd.Valid()) {
+    m_fd = FileDescriptor(m_temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (!m_fd.Valid()) {
         const int error = errno;
         m_kept = true;
         throw FileError(FileError::Kind::Create, reported, std::strerror(error));
     }
     if (mode != 0)
-        ::fchmod(fd.Get(), mode & 07777);
-    int error = write(fd);
-    if (error == 0)
-        error = fd.Sync();
-    const int closed = fd.Close();
-    if (error == 0)
-        error = closed;
-    if (error != 0) {
-        ::unlink(m_temporary.c_str());
-        m_kept = true;
-        throw FileError(FileError::Kind::Create, reported, std::strerror(error));
-    }
+        ::fchmod(m_fd.Get(), mode & 07777);
+    if (const int error = write(m_fd); error != 0)
+        Fail(error);
+    m_fd.StartWriteback();
+}
+
+void PendingFile::Flush()
+{
+    if (!m_fd.Valid())
+        return;
+    const int error = m_fd.Sync();
+    const int closed = m_fd.Close();
+    if (error != 0 || closed != 0)
+        Fail(error != 0 ? error : closed);
+}
+
+void PendingFile::Fail(int error)
+{
+    m_fd.Close();
+    ::unlink(m_temporary.c_str());
+    m_kept = true;
+    throw FileError(FileError::Kind::Create, m_reported, std::strerror(error));
 }
 
 PendingFile::PendingFile(const fs::path& temporary, std::string_view content, const fs::path& reported,

@@ -11,9 +11,11 @@
 
 namespace pemra {
 
-// One file of a pair written in full, and flushed to the disk, under a hidden temporary name
-// beside its target. It is removed again unless Keep() is called once it has been moved into
-// place. Failures throw FileError (Create) naming the target as the user knows it.
+// One file of a pair written in full under a hidden temporary name beside its target, then
+// flushed to the disk by Flush (the disk starts on it at once; flushing the files of a pair one
+// after the other lets the disk write the first while the second is written). It is removed
+// again unless Keep() is called once it has been moved into place. Failures throw FileError
+// (Create) naming the target as the user knows it.
 class PendingFile {
 public:
     // mode: the permission bits the file gets (those of the file it will replace).
@@ -27,6 +29,9 @@ public:
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
+    // Waits until the whole file is on the disk; throws FileError if it cannot be.
+    void Flush();
+
     const std::filesystem::path& Path() const { return m_temporary; }
     // The CRC-32 of the content, summed while it was written, and its size.
     std::uint32_t Checksum() const { return m_checksum; }
@@ -34,7 +39,11 @@ public:
     void Keep() { m_kept = true; }
 
 private:
+    [[noreturn]] void Fail(int error);
+
     std::filesystem::path m_temporary;
+    std::filesystem::path m_reported;
+    FileDescriptor m_fd;  // open until flushed
     template <typename Write>
     void Create(const std::filesystem::path& reported, mode_t mode, Write write);
 
