@@ -9,6 +9,8 @@
 #include <cstring>
 #include <optional>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -128,69 +130,77 @@ bool IsLegacyTail(std::string_view tail)
     return dash != std::string_view::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
 }
 
+bool IsRegularFile(const fs::path& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The hidden names of the folder, read once for what earlier versions left there.
+std::vector<std::string> HiddenNames(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+        std::string name = entry->path().filename().string();
+        if (name.starts_with('.'))
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
 // Earlier versions wrote each file to ".<name>.tmp<pid>-<n>" beside it, and a killed save left it.
-bool RemoveLegacyTemporaries(const PairPaths& pair)
+bool RemoveLegacyTemporaries(const PairPaths& pair, const std::vector<std::string>& names)
 {
     const std::string code = "." + pair.code.filename().string() + ".tmp";
     const std::string offsets = "." + pair.offsets.filename().string() + ".tmp";
-    std::error_code ec;
     bool removed = false;
-    for (fs::directory_iterator entry(pair.folder, ec), end; !ec && entry != end; entry.increment(ec)) {
-        const std::string name = entry->path().filename().string();
+    for (const std::string& name : names) {
         for (const std::string& stem : {code, offsets}) {
+            const fs::path path = pair.folder / name;
             if (name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0 &&
-                IsLegacyTail(std::string_view(name).substr(stem.size())) && entry->is_regular_file(ec)) {
-                removed = ::unlink(entry->path().c_str()) == 0 || removed;
-            }
+                IsLegacyTail(std::string_view(name).substr(stem.size())) && IsRegularFile(path))
+                removed = ::unlink(path.c_str()) == 0 || removed;
         }
     }
     return removed;
 }
 
-// ".pemra-" and 16 hex digits: the tag of the versions before the CRC-32 one.
-bool IsEarlierTag(std::string_view tag)
+// The tag of a hidden name of the versions before the CRC-32 one (".pemra-" and 16 hex
+// digits), with what follows it; nothing for any other name.
+std::optional<std::pair<std::string_view, std::string_view>> EarlierTagged(std::string_view name)
 {
     constexpr std::string_view kStart = ".pemra-";
-    return tag.size() == kStart.size() + 16 && tag.starts_with(kStart) &&
-           tag.find_first_not_of("0123456789abcdef", kStart.size()) == std::string_view::npos;
+    constexpr std::size_t kTag = kStart.size() + 16;
+    if (name.size() <= kTag || !name.starts_with(kStart) || name[kTag] != '.' ||
+        name.substr(kStart.size(), 16).find_first_not_of("0123456789abcdef") != std::string_view::npos)
+        return std::nullopt;
+    return std::pair{name.substr(0, kTag), name.substr(kTag)};
 }
 
-// A record the earlier tag names, left by a killed save of an earlier version, cannot be
-// checked any more: if it is this pair's, it is reported and removed with its temporaries and
-// the files are kept as they are. Temporaries of an earlier tag without a record go.
-bool RemoveEarlierVersionsCommit(const PairPaths& pair, Text& notice)
+// A record of an earlier version, left by a killed save, cannot be checked any more: if it is
+// this pair's, it is reported and removed, and the files are kept as they are. Temporaries of
+// an earlier tag without a record go.
+bool RemoveEarlierVersionsCommit(const PairPaths& pair, const std::vector<std::string>& names, Text& notice)
 {
-    std::error_code ec;
     bool removed = false;
-    for (fs::directory_iterator entry(pair.folder, ec), end; !ec && entry != end; entry.increment(ec)) {
-        const std::string name = entry->path().filename().string();
-        const std::size_t dot = name.find('.', 1);
-        if (dot == std::string::npos || !IsEarlierTag(std::string_view(name).substr(0, dot)))
+    for (const std::string& name : names) {
+        const auto tagged = EarlierTagged(name);
+        if (!tagged || tagged->second != ".rec")
             continue;
-        const std::string tag = name.substr(0, dot);
-        const std::string_view suffix = std::string_view(name).substr(dot);
-        const fs::path record = pair.folder / (tag + ".rec");
-        if (suffix == ".rec") {
-            const std::optional<std::string> text = ReadRecord(record);
-            if (!text || EarlierCommitRecordName(*text) != pair.code.filename().string())
-                continue;
+        const std::optional<std::string> text = ReadRecord(pair.folder / name);
+        if (text && EarlierCommitRecordName(*text) == pair.code.filename().string()) {
             notice = kEarlierVersion;
-            removed = ::unlink(record.c_str()) == 0 || removed;
-        } else if ((suffix == ".kod~" || suffix == ".off~" || suffix == ".rec~") && !Exists(record) &&
-                   entry->is_regular_file(ec)) {
-            removed = ::unlink(entry->path().c_str()) == 0 || removed;
+            removed = ::unlink((pair.folder / name).c_str()) == 0 || removed;
         }
     }
-    if (removed) {
-        // Temporaries whose record was just removed.
-        for (fs::directory_iterator entry(pair.folder, ec), end; !ec && entry != end; entry.increment(ec)) {
-            const std::string name = entry->path().filename().string();
-            const std::size_t dot = name.find('.', 1);
-            if (dot != std::string::npos && IsEarlierTag(std::string_view(name).substr(0, dot)) &&
-                (name.ends_with(".kod~") || name.ends_with(".off~") || name.ends_with(".rec~")) &&
-                !Exists(pair.folder / (name.substr(0, dot) + ".rec")))
-                ::unlink(entry->path().c_str());
-        }
+    for (const std::string& name : names) {
+        const auto tagged = EarlierTagged(name);
+        if (!tagged || (tagged->second != ".kod~" && tagged->second != ".off~" && tagged->second != ".rec~"))
+            continue;
+        const fs::path path = pair.folder / name;
+        if (!Exists(pair.folder / (std::string(tagged->first) + ".rec")) && IsRegularFile(path))
+            removed = ::unlink(path.c_str()) == 0 || removed;
     }
     return removed;
 }
@@ -248,9 +258,10 @@ Text RecoverPair(const PairPaths& pair, PairSources* sources)
             changed = true;
         }
     }
-    changed = RemoveLegacyTemporaries(pair) || changed;
+    const std::vector<std::string> hidden = HiddenNames(pair.folder);
+    changed = RemoveLegacyTemporaries(pair, hidden) || changed;
     Text earlier;
-    changed = RemoveEarlierVersionsCommit(pair, earlier) || changed;
+    changed = RemoveEarlierVersionsCommit(pair, hidden, earlier) || changed;
     if (notice.empty())
         notice = earlier;
     if (changed)
