@@ -425,6 +425,59 @@ TEST_F(ListingViewTest, SelectLinesScrollsWrappedLinesIntoView)
     EXPECT_EQ(view->SelectedText().count(QChar::LineFeed), 6);
 }
 
+// Lines inserted or removed above the screen and on it: what the view learned of each line (its
+// layout and the rows it wraps into) moves with the line, so the view looks as a view made
+// afresh for the changed listing that has learned every line too.
+TEST_F(ListingViewTest, WhatItLearnedOfEachLineMovesWithTheLine)
+{
+    const auto learnEveryLine = [](ListingView& v) {
+        QScrollBar* bar = v.verticalScrollBar();
+        for (int top = 0;; top += bar->pageStep()) {
+            bar->setValue(top);
+            Picture(v);
+            if (bar->value() >= bar->maximum())
+                break;
+        }
+    };
+    Text text;
+    for (int i = 0; i < 80; ++i)
+        text += i % 3 == 1 ? "long line " + std::to_string(i) + ", which takes more than one row of the view\r\n"
+                           : "line " + std::to_string(i) + "\r\n";
+    Show(text);
+    designed->hide();
+    view->clearFocus();  // no blinking cursor between the two pictures
+    learnEveryLine(*view);
+    view->verticalScrollBar()->setValue(30);
+    Picture(*view);
+    struct Step {
+        const char* title;
+        std::function<void(LineList&)> change;
+    };
+    const std::vector<Step> steps{
+        {"lines inserted above the screen", [](LineList& l) { l.Insert(4, "new a"); l.Insert(4, "new b"); }},
+        {"a wrapped line removed above the screen", [](LineList& l) { l.RemoveAt(7); }},
+        {"a line removed above the screen", [](LineList& l) { l.RemoveAt(0); }},
+        {"a line inserted on the screen", [](LineList& l) { l.Insert(30, "new c"); }},
+        {"a wrapped line removed on the screen", [](LineList& l) { l.RemoveAt(31); }},
+        {"a line removed on the screen", [](LineList& l) { l.RemoveAt(33); }},
+    };
+    for (const Step& step : steps) {
+        step.change(listing);
+        LineList afresh;
+        afresh.SetText(listing.GetText());
+        ListingView fresh(afresh, ListingView::Wrap::Lines, nullptr);
+        fresh.setFont(ViewFont());
+        fresh.setGeometry(view->geometry());
+        fresh.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+        learnEveryLine(fresh);
+        ASSERT_EQ(fresh.verticalScrollBar()->maximum(), view->verticalScrollBar()->maximum()) << step.title;
+        fresh.verticalScrollBar()->setValue(view->verticalScrollBar()->value());
+        const auto [differing, first] = Difference(Picture(*view), Picture(fresh));
+        EXPECT_EQ(differing, 0) << step.title << ": first at " << first.x() << "," << first.y();
+    }
+}
+
 TEST_F(ListingViewTest, DoubleClickAndEnterActivateTheLine)
 {
     Show(kCode);
