@@ -478,6 +478,27 @@ TEST_F(ListingViewTest, WhatItLearnedOfEachLineMovesWithTheLine)
     }
 }
 
+// Where each position is drawn, and the position found at that point, agree with each other
+// and, to the pixel, with Qt's view of the same text.
+TEST_F(ListingViewTest, EveryPositionIsFoundWhereItIsDrawn)
+{
+    for (const ListingView::Wrap wrap : {ListingView::Wrap::Lines, ListingView::Wrap::None}) {
+        Show(kCode, wrap);
+        for (std::size_t line = 0; line < listing.Count(); ++line) {
+            ASSERT_EQ(view->ShownLength(line), view->ShownLine(line).size());
+            for (int column = 0; column <= view->ShownLength(line); ++column) {
+                const ListingView::Position position{line, column};
+                const QRect drawn = view->PositionRect(position);
+                // Qt's view rounds where this view cuts a fraction of a pixel off.
+                const QPoint qts = PointOf(static_cast<int>(line), column);
+                EXPECT_LE(std::abs(drawn.center().x() - qts.x()), 1) << line << ":" << column;
+                EXPECT_EQ(drawn.center().y(), qts.y()) << line << ":" << column;
+                EXPECT_EQ(view->PositionAt(drawn.center()), position) << line << ":" << column;
+            }
+        }
+    }
+}
+
 TEST_F(ListingViewTest, DoubleClickAndEnterActivateTheLine)
 {
     Show(kCode);

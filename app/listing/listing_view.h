@@ -47,6 +47,7 @@ public:
     // The text shown for a line: its characters, control bytes as their pictures, a very long
     // line cut short with an ellipsis. Positions count its characters.
     QString ShownLine(std::size_t line) const;
+    int ShownLength(std::size_t line) const;  // of ShownLine, without decoding it
     std::size_t CurrentLine() const { return m_selection.cursor.line; }
     Position Cursor() const { return m_selection.cursor; }
     Position Anchor() const { return m_selection.anchor; }
@@ -122,7 +123,6 @@ private:
     void ForgetLayouts();
     void ClampPositions();
 
-    int ShownLength(std::size_t line) const;
     std::size_t ByteAt(Position position) const;
 
     // ---- Laying out and rows (listing_layout.cpp).
