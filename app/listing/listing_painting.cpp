@@ -39,9 +39,11 @@ void ListingView::paintEvent(QPaintEvent* event)
             learned = true;
         }
         QList<QTextLayout::FormatRange> selections;
-        const Selection::Columns columns = m_selection.ColumnsOf(line, ShownLength(line));
-        if (columns.end > columns.start)
-            selections.append({columns.start, columns.end - columns.start, selected});
+        if (HasSelection()) {
+            const Selection::Columns columns = m_selection.ColumnsOf(line, ShownLength(line));
+            if (columns.end > columns.start)
+                selections.append({columns.start, columns.end - columns.start, selected});
+        }
         const qreal height = std::max(1, layout.lineCount()) * RowHeight();
         // After a scroll the exposed parts are often a few rows at the top and the bottom:
         // the rows between are on screen already.
