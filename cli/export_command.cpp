@@ -30,21 +30,25 @@ Text SymbolText(const std::string& option, const std::string& value)
     return *bytes;
 }
 
+}  // namespace
+
+ByteOrder ParseByteOrder(const std::string& text)
+{
+    for (const auto& [name, order] : kOrders) {
+        if (text == name)
+            return order;
+    }
+    throw Failure(Status::Usage, "--order \"" + text + "\" is none of column-lsb-top, "
+                                 "column-msb-top, row-msb-left, row-lsb-left");
+}
+
+namespace {
+
 ExportOptions DialectOptions(const ExportCommandOptions& options)
 {
     ExportOptions mapped;
-    if (options.order) {
-        bool known = false;
-        for (const auto& [name, order] : kOrders) {
-            if (*options.order == name) {
-                mapped.order = order;
-                known = true;
-            }
-        }
-        if (!known)
-            throw Failure(Status::Usage, "--order \"" + *options.order + "\" is none of column-lsb-top, "
-                                         "column-msb-top, row-msb-left, row-lsb-left");
-    }
+    if (options.order)
+        mapped.order = ParseByteOrder(*options.order);
     mapped.invert = options.invert;
     if (options.tableName)
         mapped.tableName = SymbolText("--name", *options.tableName);
