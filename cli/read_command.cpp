@@ -57,9 +57,6 @@ char32_t FirstCharacter(const std::optional<std::string>& text)
 
 Status RunRead(const ReadCommandOptions& options)
 {
-    const Dialect* dialect = FindDialect(options.format);
-    if (!dialect || !dialect->read)
-        throw Failure(Status::Usage, "no format \"" + options.format + "\" to read (see pemra-znak formats)");
     ReadOptions mapped;
     if (options.order)
         mapped.order = ParseByteOrder(*options.order);
@@ -68,6 +65,9 @@ Status RunRead(const ReadCommandOptions& options)
     const std::string output = PairArgument(options.output);
     if (options.append && options.force)
         throw Failure(Status::Usage, "--append and --force cannot be given together");
+    const Dialect* dialect = FindDialect(options.format);
+    if (!dialect || !dialect->read)
+        throw Failure(Status::Usage, "no format \"" + options.format + "\" to read (see pemra-znak formats)");
     if (!options.append && !options.force) {
         for (const std::string& file : {output, output + kOffsetFileSuffix})
             if (Exists(file))
