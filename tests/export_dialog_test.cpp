@@ -372,6 +372,11 @@ TEST_F(ExportWindowTest, ASourceTheReaderCannotReadIsToldWithItsLineAndAddsNothi
     SourceDialog dialog(Hooks(kTestRows), window.get());
     EXPECT_FALSE(dialog.OpenSource(QString::fromStdString((folder / "big.txt").string())));
     EXPECT_TRUE(dialog.Glyphs().empty());
+    EXPECT_TRUE(dialog.findChild<QLabel*>("SourceProblem")->text().contains("32 MiB"));
+    // Still told after another choice.
+    dialog.findChild<QCheckBox*>("SourceInvert")->toggle();
+    EXPECT_TRUE(dialog.findChild<QLabel*>("SourceProblem")->text().contains("32 MiB"));
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("SourceAdd")->isEnabled());
 }
 
 TEST_F(ExportWindowTest, TheMenuAsksForTheSourceThenShowsItsGlyphs)

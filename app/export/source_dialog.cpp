@@ -103,6 +103,7 @@ void SourceDialog::CreateControls()
     QPushButton* cancel = buttons->addButton(QString::fromUtf8("Zrušiť"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("SourceCancel"));
     m_add->setDefault(true);
+    m_add->setEnabled(false);
     cancel->setAutoDefault(false);
     disconnect(buttons, &QDialogButtonBox::accepted, nullptr, nullptr);
     connect(m_add, &QPushButton::clicked, this, &SourceDialog::AddClick);
@@ -141,13 +142,11 @@ bool SourceDialog::OpenSource(const QString& file)
         // A source larger than the listing the editor loads could not be added anyway.
         m_source = ReadWholeFile(QFile::encodeName(file).toStdString(), kMaxListingFileSize);
         m_sourceRead = true;
-    } catch (const FileError& error) {
+    } catch (const FileError&) {
         m_source.clear();
         m_sourceRead = false;
     }
     Refresh();
-    if (!m_sourceRead)
-        ShowProblem(QString::fromUtf8("Súbor sa nedá prečítať (najviac 32 MiB, len obyčajný súbor)."));
     m_format->setFocus();
     return m_sourceRead;
 }
@@ -172,7 +171,9 @@ void SourceDialog::Refresh()
     const Dialect* dialect = ChosenDialect(m_format, m_hooks.dialects);
     if (!dialect) {
         problem = QString::fromUtf8("Žiadny formát sa nedá čítať.");
-    } else if (m_sourceRead) {
+    } else if (!m_sourceRead) {
+        problem = QString::fromUtf8("Súbor sa nedá prečítať (najviac 32 MiB, len obyčajný súbor).");
+    } else {
         ReadOptions options;
         options.order = ChosenOrder(m_layout);
         options.invert = m_invert->isChecked();
