@@ -80,6 +80,29 @@ ReadResult ReadHexLines(std::string_view source, const ReadOptions& options)
     return result;
 }
 
+// The lines of a text, without their breaks (CR LF or LF), as a view shows them.
+std::vector<std::string> LinesOf(std::string_view text)
+{
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string line(text.substr(0, end));
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+    return lines;
+}
+
+std::vector<std::string> PreviewLines(const LineList& preview)
+{
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < preview.Count(); ++i)
+        lines.emplace_back(preview.Line(i));
+    return lines;
+}
+
 const Dialect kTestRows[] = {
     {"hex-lines", "five hexadecimal bytes and a name a line (the tests' own)", WriteHexLines, ReadHexLines},
 };
@@ -167,7 +190,7 @@ TEST_F(ExportWindowTest, PreviewIsTheDialectsOwnTextForEveryChoice)
         const Text expected = Expected(*dialect, {});
         EXPECT_FALSE(expected.empty());
         EXPECT_EQ(dialog->Written(), expected) << dialect->name;
-        EXPECT_EQ(dialog->Preview().GetText(), expected) << dialect->name;
+        EXPECT_EQ(PreviewLines(dialog->Preview()), LinesOf(expected)) << dialect->name;
     }
     // Every layout, inverted, with names: each time the writer's text for those options.
     auto* layout = In<QComboBox>(dialog, "ExportLayout");
@@ -377,6 +400,41 @@ TEST_F(ExportWindowTest, ASourceTheReaderCannotReadIsToldWithItsLineAndAddsNothi
     dialog.findChild<QCheckBox*>("SourceInvert")->toggle();
     EXPECT_TRUE(dialog.findChild<QLabel*>("SourceProblem")->text().contains("32 MiB"));
     EXPECT_FALSE(dialog.findChild<QPushButton*>("SourceAdd")->isEnabled());
+}
+
+// Every dialect of the table that is read: what the export dialog saves, the source dialog reads
+// back to the same names and drawings.
+TEST_F(ExportWindowTest, WhatTheTableWritesIsReadBackToTheSameGlyphs)
+{
+    int readers = 0;
+    const GlyphTable glyphs = GlyphTableOf(window->CodeGlyphs());
+    for (const Dialect& dialect : Dialects()) {
+        if (!dialect.read || !dialect.write)
+            continue;
+        ++readers;
+        const std::string format(dialect.name);
+        ExportDialog exporter(Hooks(Dialects()), window.get());
+        exporter.PrepareToShow();
+        auto* formats = exporter.findChild<QComboBox*>("ExportFormat");
+        formats->setCurrentIndex(formats->findData(QString::fromStdString(format)));
+        const QString file = QString::fromStdString((folder / ("font." + format)).string());
+        ASSERT_TRUE(exporter.SaveTo(file)) << format;
+
+        SourceDialog reader(Hooks(Dialects()), window.get());
+        auto* readFormats = reader.findChild<QComboBox*>("SourceFormat");
+        readFormats->setCurrentIndex(readFormats->findData(QString::fromStdString(format)));
+        reader.OpenSource(file);
+        // The names of the window's glyphs follow its last one; read back they start a run
+        // after it, so only the drawings and the names are compared.
+        ASSERT_EQ(reader.Glyphs().size(), glyphs.size()) << format << ": "
+                                                          << reader.findChild<QLabel*>("SourceProblem")->text().toStdString();
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            EXPECT_EQ(reader.Glyphs()[i].name, glyphs[i].name) << format << " " << i;
+            EXPECT_EQ(BytesOf(reader.Glyphs()[i].pattern), glyphs[i].bytes) << format << " " << i;
+        }
+    }
+    if (readers == 0)
+        GTEST_SKIP() << "no dialect of this build is read back";
 }
 
 TEST_F(ExportWindowTest, TheMenuAsksForTheSourceThenShowsItsGlyphs)
