@@ -89,7 +89,7 @@ void ExportDialog::CreateControls()
     m_problem->setStyleSheet(QStringLiteral("color: #b00000"));
     m_problem->hide();
 
-    auto* previewLabel = new QLabel(QString::fromUtf8("&Ukážka:"), this);
+    auto* previewLabel = new QLabel(QString::fromUtf8("Ukážk&a:"), this);
     m_preview = new ListingView(m_previewLines, ListingView::Wrap::None, this);
     m_preview->setObjectName(QStringLiteral("ExportPreview"));
     m_preview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

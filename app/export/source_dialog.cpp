@@ -81,7 +81,7 @@ void SourceDialog::CreateControls()
 
     m_model = new GlyphListModel(*m_resultGlyphs, this);
     m_delegate = new GlyphCellDelegate(*m_model, this);
-    auto* listLabel = new QLabel(QString::fromUtf8("Nájdené &znaky:"), this);
+    auto* listLabel = new QLabel(QString::fromUtf8("Nájdené zna&ky:"), this);
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("SourceGlyphs"));
     m_list->setModel(m_model);
