@@ -371,6 +371,14 @@ TEST(CommandLineReadTest, ReadsBackWhatExportWroteIntoTheSamePair)
         EXPECT_EQ(appended.status, 0) << format << ": " << appended.err;
         EXPECT_EQ(appended.out, "good.kod: 3 glyphs from <stdin>, offsets 15 to 29\n") << format;
 
+        // What the reader cannot read (binary bytes on line 3) is named with its line; nothing is written.
+        test::WriteBytes(fixture.folder / "bin.src", std::string("/* a */\n\n\x00\x01\xFF\n", 13));
+        const test::CommandResult bad = test::RunCommand(kProgram, {"read", "bin.src", "--format", format, "-o", "bad-new.kod"}, in);
+        EXPECT_EQ(bad.status, 1) << format;
+        EXPECT_TRUE(std::regex_match(bad.err, std::regex("pemra-znak: bin\\.src:3: [^\n]+; nothing was written\n"))) << format << ": " << bad.err;
+        EXPECT_FALSE(fs::exists(fixture.folder / "bad-new.kod")) << format;
+        EXPECT_FALSE(fs::exists(fixture.folder / "bad-new.kod.off")) << format;
+
         // A source larger than a listing is not read.
         test::WriteBytes(fixture.folder / "big.src", "");
         fs::resize_file(fixture.folder / "big.src", 33u << 20);
