@@ -292,7 +292,9 @@ void TFormZnak::ConnectHandlers()
     connect(m_painter, &DotPainter::MenuRequested, this, &TFormZnak::ShowPreviewMenu);
     connect(m_menus->Action(Command::Font), &QAction::triggered, this, &TFormZnak::ShowFontDialog);
     InstallSourceCommands(this, m_menus->Action(Command::Export), m_menus->Action(Command::AddFromSource),
-                          {&m_state, m_codeGlyphs.get(), [this](const std::vector<NamedGlyph>& glyphs) { return GenerateAll(glyphs); }, &OpenEditorSettings});
+                          {&m_state, m_codeGlyphs.get(),
+                           [this](const std::vector<NamedGlyph>& glyphs) { return GenerateAll(glyphs); },
+                           &OpenEditorSettings});
 
     // After Edit_offsetChange, which stores the offset the status line counts from.
     connect(Edit_offset, &QLineEdit::textChanged, m_statusLine, &StatusLine::Refresh);
