@@ -5,6 +5,7 @@
 #include "cp1250.h"
 #include "dot_painting.h"
 #include "drawing_commands.h"
+#include "editor_settings.h"
 #include "edit_history.h"
 #include "file_dialogs.h"
 #include "font_dialog.h"
@@ -16,6 +17,7 @@
 #include "listing_view.h"
 #include "name_check.h"
 #include "recovery_copy.h"
+#include "source_commands.h"
 #include "status_line.h"
 #include "whole_number.h"
 #include "window_frame.h"
@@ -168,6 +170,10 @@ void TFormZnak::ConnectMenus()
     connect(m_menus->Action(Command::About), &QAction::triggered, this, [this] { ShowAboutBox(this); });
     connect(m_menus->Action(Command::ClearGrid), &QAction::triggered, Button_vycisti, &QPushButton::click);
     connect(m_menus->Action(Command::Font), &QAction::triggered, this, &TFormZnak::ShowFontDialog);
+    InstallSourceCommands(this, m_menus->Action(Command::Export), m_menus->Action(Command::AddFromSource),
+                          {&m_state, &m_pickUp->CodeGlyphs(),
+                           [this](const std::vector<NamedGlyph>& glyphs) { return GenerateAll(glyphs); },
+                           &OpenEditorSettings});
 }
 
 void TFormZnak::ConnectOutputs()
