@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <utility>
 #include <vector>
 
@@ -181,7 +182,12 @@ int RunEditor(int argc, char* argv[])
     QTimer::singleShot(0, &FormZnak, &TFormZnak::OfferRecovery);
     // Loaded once the window is up, so that an error box has the window behind it.
     if (!line.file.isEmpty())
-        QTimer::singleShot(0, &FormZnak, [&FormZnak, file = line.file] { FormZnak.OpenPair(file); });
+        QTimer::singleShot(0, &FormZnak, [&FormZnak, file = line.file] {
+            FormZnak.OpenPair(file);
+            // What the load's checks and readings used for a moment goes back to the system,
+            // not kept by malloc for allocations that a settled editor will not make.
+            malloc_trim(0);
+        });
     return application.exec();
 }
 
