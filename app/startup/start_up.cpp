@@ -21,6 +21,9 @@ namespace {
 
 const QString kProgram = QStringLiteral(PEMRA_EXECUTABLE);
 
+// malloc's own starting threshold, kept fixed.
+constexpr int kOwnMappingBytes = 128 * 1024;
+
 bool IsHelp(const QString& argument)
 {
     return argument == QLatin1String("--help") || argument == QLatin1String("-h");
@@ -162,6 +165,11 @@ int RunEditor(int argc, char* argv[])
         return 1;
     }
 
+    // Blocks of a listing's size (megabytes: a loaded file, its line ends, the recovery copy's
+    // batch) are mapped on their own and go back to the system when freed. Left to itself, malloc
+    // raises this threshold to the largest block freed so far, after which such blocks come from
+    // the heap and stay with the process when freed.
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
     FontSetUpAhead fonts;
     const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
     QApplication application(argc, argv);
