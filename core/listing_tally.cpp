@@ -3,6 +3,7 @@
 #include "listing_lines.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace pemra {
 
@@ -168,22 +169,22 @@ NameIndex::~NameIndex()
     m_listing.RemoveObserver(this);
 }
 
-std::uint64_t NameIndex::HashOf(std::string_view name)
+std::uint32_t NameIndex::HashOf(std::string_view name)
 {
     // Any two names that collide are told apart by comparing the lines themselves.
-    return std::hash<std::string_view>{}(name);
+    const std::uint64_t hash = std::hash<std::string_view>{}(name);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
-std::size_t NameIndex::HomeOf(std::uint64_t hash) const
+std::size_t NameIndex::HomeOf(std::uint32_t hash) const
 {
     // Mixed, so that the low bits the mask keeps depend on every bit of the hash.
-    hash ^= hash >> 31;
-    hash *= 0x9E3779B97F4A7C15ULL;
-    hash ^= hash >> 29;
-    return static_cast<std::size_t>(hash) & (m_slots.size() - 1);
+    std::uint64_t mixed = hash * 0x9E3779B97F4A7C15ULL;
+    mixed ^= mixed >> 32;
+    return static_cast<std::size_t>(mixed) & (m_slots.size() - 1);
 }
 
-std::size_t NameIndex::SlotOf(std::uint64_t hash) const
+std::size_t NameIndex::SlotOf(std::uint32_t hash) const
 {
     const std::size_t mask = m_slots.size() - 1;
     std::size_t slot = HomeOf(hash);
@@ -194,10 +195,10 @@ std::size_t NameIndex::SlotOf(std::uint64_t hash) const
 
 void NameIndex::GrowSlots() const
 {
-    std::vector<std::size_t> old(std::max<std::size_t>(16, 2 * m_slots.size()), 0);
+    std::vector<LineIndex> old(std::max<std::size_t>(16, 2 * m_slots.size()), 0);
     old.swap(m_slots);
     const std::size_t mask = m_slots.size() - 1;
-    for (const std::size_t entry : old) {
+    for (const LineIndex entry : old) {
         if (entry == 0)
             continue;
         std::size_t slot = HomeOf(m_hashes[entry - 1]);
@@ -227,6 +228,8 @@ void NameIndex::EraseSlot(std::size_t slot) const
 
 void NameIndex::Add(std::size_t line) const
 {
+    if (line >= kNoLine - 1)
+        throw std::length_error("NameIndex: too many lines");
     const std::optional<std::string_view> name = OffsetLineName(m_listing.Get(line));
     m_named.push_back(name.has_value());
     m_hashes.push_back(name ? HashOf(*name) : 0);
@@ -240,7 +243,7 @@ void NameIndex::Add(std::size_t line) const
         ++m_used;
     else
         m_previous.back() = m_slots[slot] - 1;
-    m_slots[slot] = line + 1;
+    m_slots[slot] = static_cast<LineIndex>(line + 1);
 }
 
 void NameIndex::Build() const
@@ -263,7 +266,7 @@ std::optional<NameIndex::Use> NameIndex::Find(std::string_view name) const
     const std::size_t slot = SlotOf(HashOf(name));
     if (m_slots[slot] == 0)
         return std::nullopt;
-    for (std::size_t line = m_slots[slot] - 1; line != kNoLine; line = m_previous[line]) {
+    for (LineIndex line = m_slots[slot] - 1; line != kNoLine; line = m_previous[line]) {
         const std::string_view text = m_listing.Get(line);
         if (OffsetLineName(text) == name)
             return Use{line, *OffsetLineOffset(text)};
@@ -318,9 +321,9 @@ void NameIndex::LinesReplaced()
     // Indexed again at the next lookup; the memory goes now.
     m_built = false;
     std::vector<bool>().swap(m_named);
-    std::vector<std::uint64_t>().swap(m_hashes);
-    std::vector<std::size_t>().swap(m_previous);
-    std::vector<std::size_t>().swap(m_slots);
+    std::vector<std::uint32_t>().swap(m_hashes);
+    std::vector<LineIndex>().swap(m_previous);
+    std::vector<LineIndex>().swap(m_slots);
     m_used = 0;
 }
 
