@@ -28,6 +28,7 @@ class DotPainter;
 class EditHistory;
 class ListingFileDialogs;
 class FontDialog;
+class FontViewCommands;
 class KeyboardRoad;
 class ListingView;
 class NameField;
@@ -175,6 +176,7 @@ private:
     std::unique_ptr<GlyphReader> m_codeGlyphs;
     std::optional<GlyphPick> m_pick;
     OverviewWindow* m_overview = nullptr;
+    FontViewCommands* m_fontView = nullptr;  // the overview's font operations (font_view_commands.h)
     QWidget* m_area = nullptr;
     WindowMenus* m_menus = nullptr;
     NameField* m_nameField = nullptr;

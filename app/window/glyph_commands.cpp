@@ -3,6 +3,7 @@
 #include "Upemraznak.h"
 
 #include "cp1250.h"
+#include "font_view_commands.h"
 #include "glyph_list_model.h"
 #include "listing_view.h"
 #include "message_boxes.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QScreen>
 #include <QStatusBar>
 
@@ -22,6 +24,13 @@
 namespace pemra {
 
 namespace {
+
+// --- the font operations: their commands, in the overview's context menu as well ---
+constexpr Command kFontViewCommands[] = {
+    Command::DeleteGlyphs, Command::InsertGlyph, Command::MoveGlyphsUp, Command::MoveGlyphsDown,
+    Command::CutGlyphs,    Command::CopyGlyphs,  Command::PasteGlyphs,
+};
+// --- end of the font operations ---
 
 const char kNothingPicked[] =
     "Najprv vyber znak, ktorý chceš nahradiť: dvojklik na jeho riadok vo výpise alebo klik v prehľade znakov!!!";
@@ -48,6 +57,53 @@ void TFormZnak::ConnectGlyphCommands()
     QAction* overview = m_menus->Action(Command::Overview);
     overview->setCheckable(true);
     connect(overview, &QAction::toggled, this, &TFormZnak::Prehlad_znakovToggled);
+
+    // --- the font operations (font_view_commands.h) ---
+    FontViewHooks hooks;
+    hooks.recordStep = [this](const QString& text, const std::function<void()>& change) { RecordStep(text, change); };
+    hooks.run = [this](const std::function<void()>& command) { RunCommand(command); };
+    hooks.overview = [this] { return m_overview; };
+    hooks.nameText = [this] { return Edit_znak->text(); };
+    hooks.nameOffset = [this](std::string_view name) -> std::optional<std::int64_t> {
+        const std::optional<NameIndex::Use> use = m_nameField->Names().Find(name);
+        return use ? std::optional<std::int64_t>(use->offset) : std::nullopt;
+    };
+    hooks.changed = [this] {
+        m_nameField->Update();
+        // A glyph renumbered or taken out is no longer the one picked up.
+        if (m_pick && !PickStillHolds(*m_codeGlyphs, *m_pick)) {
+            m_pick.reset();
+            m_nameField->SetPicked(std::nullopt);
+        }
+        ShowPick();
+    };
+    hooks.status = [this](const QString& text) { statusBar()->showMessage(text, kMessageTime); };
+    hooks.pickUp = [this](std::size_t part) { PickUpGlyph(part); };
+    hooks.pickedPart = [this]() -> std::optional<std::size_t> {
+        if (!m_pick || !PickStillHolds(*m_codeGlyphs, *m_pick))
+            return std::nullopt;
+        return m_codeGlyphs->PartAtLine(m_pick->firstLine);
+    };
+    m_fontView = new FontViewCommands(m_state, *m_codeGlyphs, std::move(hooks), this);
+    const std::pair<Command, void (FontViewCommands::*)()> handlers[] = {
+        {Command::DeleteGlyphs, &FontViewCommands::DeleteSelected},
+        {Command::InsertGlyph, &FontViewCommands::InsertBeforeSelected},
+        {Command::MoveGlyphsUp, &FontViewCommands::MoveSelectedUp},
+        {Command::MoveGlyphsDown, &FontViewCommands::MoveSelectedDown},
+        {Command::CutGlyphs, &FontViewCommands::CutSelected},
+        {Command::CopyGlyphs, &FontViewCommands::CopySelected},
+        {Command::PasteGlyphs, &FontViewCommands::Paste},
+    };
+    for (const auto& [command, handler] : handlers) {
+        QAction* action = m_menus->Action(command);
+        // Their keys act on the overview's selection, not on the fields and listings of this window.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, m_fontView, handler);
+    }
+    // Page Up / Page Down in the grid walk the font.
+    for (QCheckBox* box : CheckBoxes)
+        box->installEventFilter(m_fontView);
+    // --- end of the font operations ---
 }
 
 OverviewWindow* TFormZnak::Overview()
@@ -59,6 +115,14 @@ OverviewWindow* TFormZnak::Overview()
         m_overview->addAction(m_menus->Action(Command::ReplaceGlyph));
         m_overview->addAction(m_menus->Action(Command::Overview));
         connect(m_overview, &OverviewWindow::GlyphChosen, this, &TFormZnak::PickUpGlyph);
+        // --- the font operations ---
+        for (Command command : kFontViewCommands)
+            m_overview->List()->addAction(m_menus->Action(command));
+        m_overview->addAction(m_menus->Action(Command::Undo));
+        m_overview->addAction(m_menus->Action(Command::Redo));
+        connect(m_overview, &OverviewWindow::MoveRequested, m_fontView, &FontViewCommands::MoveParts);
+        connect(m_overview, &OverviewWindow::StepRequested, m_fontView, &FontViewCommands::StepGlyph);
+        // --- end of the font operations ---
         connect(m_overview, &OverviewWindow::Hidden, this,
                 [this] { m_menus->Action(Command::Overview)->setChecked(false); });
 

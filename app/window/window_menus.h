@@ -33,6 +33,15 @@ enum class Command {
     ClearGrid,
     Font,
     ReplaceGlyph,
+    // --- the font operations on the glyphs selected in the overview ---
+    DeleteGlyphs,
+    InsertGlyph,
+    MoveGlyphsUp,
+    MoveGlyphsDown,
+    CutGlyphs,
+    CopyGlyphs,
+    PasteGlyphs,
+    // --- end of the font operations ---
     Overview,
     CheckAssembler,
     About,
