@@ -266,7 +266,7 @@ void ReadC(std::string_view s, Collector& c)
             }
             std::size_t end = i + 1;
             while (end < n && s[end] != ch && s[end] != '\n' && s[end] != '\r')
-                end += s[end] == '\\' ? 2 : 1;
+                end += s[end] == '\\' ? std::size_t{2} : std::size_t{1};
             if (end >= n || s[end] != ch) {
                 c.Fail(line, "a quoted text that never ends");
                 return;
