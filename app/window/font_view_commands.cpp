@@ -267,19 +267,18 @@ void FontViewCommands::StepGlyph(int step)
 {
     m_hooks.run([&] {
         const std::size_t parts = m_reader.PartCount();
-        std::optional<std::size_t> from = m_hooks.pickedPart ? m_hooks.pickedPart() : std::nullopt;
-        if (!from) {
+        constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+        std::size_t start = kNone;
+        if (const std::optional<std::size_t> picked = m_hooks.pickedPart())
+            start = *picked;
+        if (start == kNone) {
             const std::vector<std::size_t> selected = Selected();
             if (!selected.empty())
-                from = selected.front();
+                start = selected.front();
         }
         // Nothing picked up: Page Down starts at the first glyph, Page Up at the last.
         const auto count = static_cast<std::ptrdiff_t>(parts);
-        std::ptrdiff_t at = -1;
-        if (from)
-            at = static_cast<std::ptrdiff_t>(*from);
-        else if (step < 0)
-            at = count;
+        std::ptrdiff_t at = start != kNone ? static_cast<std::ptrdiff_t>(start) : (step < 0 ? count : -1);
         do
             at += step > 0 ? 1 : -1;
         while (at >= 0 && at < count && !m_reader.Part(static_cast<std::size_t>(at)).glyph);
