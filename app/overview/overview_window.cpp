@@ -127,15 +127,20 @@ void OverviewWindow::SelectParts(const std::vector<std::size_t>& parts)
 {
     QItemSelectionModel* selection = m_list->selectionModel();
     const auto rows = static_cast<std::size_t>(m_model->rowCount());
+    // Consecutive parts make one range: a paste of 100 000 glyphs selects one.
     QItemSelection chosen;
     std::optional<QModelIndex> first;
-    for (std::size_t part : parts) {
-        if (part >= rows)
-            continue;
-        const QModelIndex index = m_model->index(static_cast<int>(part));
-        chosen.select(index, index);
-        if (!first)
-            first = index;
+    for (std::size_t i = 0; i < parts.size();) {
+        std::size_t end = i + 1;
+        while (end < parts.size() && parts[end] == parts[end - 1] + 1)
+            ++end;
+        if (parts[end - 1] < rows) {
+            const QModelIndex top = m_model->index(static_cast<int>(parts[i]));
+            chosen.select(top, m_model->index(static_cast<int>(parts[end - 1])));
+            if (!first)
+                first = top;
+        }
+        i = end;
     }
     if (!first) {
         selection->clearSelection();

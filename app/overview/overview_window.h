@@ -34,7 +34,7 @@ public:
     void ShowPicked(std::optional<std::size_t> part);
     // The parts selected (a glyph or a gap each), ascending.
     std::vector<std::size_t> SelectedParts() const;
-    // Selects these parts, the first of them current and in sight; nothing selects none.
+    // Selects these parts (ascending), the first of them current and in sight; nothing selects none.
     void SelectParts(const std::vector<std::size_t>& parts);
 
 signals:
