@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QListView>
 #include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +48,16 @@ void MoveAndBack(benchmark::State& state, bool last)
     window->show();
     QApplication::processEvents();
     FillListing(window->State(), count);
+    // The offset field shows the running offset, as after loading the pair; its notice past 255
+    // comes once, and is closed here.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    closer.start(50);
+    window->State().ShowCurrentOffset();
+    closer.stop();
     OverviewWindow* overview = window->Overview();
     overview->show();
     QApplication::processEvents();

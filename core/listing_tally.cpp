@@ -2,6 +2,8 @@
 
 #include "listing_lines.h"
 
+#include <algorithm>
+
 namespace pemra {
 
 std::optional<std::string_view> HeaderName(std::string_view line)
@@ -244,6 +246,32 @@ void NameIndex::LinesInserted(std::size_t first, std::size_t count)
     }
     for (std::size_t i = first; i < first + count; ++i)
         Add(i);
+}
+
+void NameIndex::LinesChanged(std::size_t first, std::size_t count)
+{
+    if (!m_built)
+        return;
+    if (first + count > m_named.size() || m_named.size() != m_listing.Count()) {
+        LinesReplaced();
+        return;
+    }
+    // The index still holds each line's old name until it is read again here.
+    for (std::size_t line = first; line < first + count; ++line) {
+        if (m_named[line]) {
+            const auto found = m_lines.find(m_hashes[line]);
+            std::erase(found->second, line);
+            if (found->second.empty())
+                m_lines.erase(found);
+        }
+        const std::optional<std::string_view> name = OffsetLineName(m_listing.Get(line));
+        m_named[line] = name.has_value();
+        m_hashes[line] = name ? HashOf(*name) : 0;
+        if (name) {
+            std::vector<std::size_t>& lines = m_lines[m_hashes[line]];
+            lines.insert(std::lower_bound(lines.begin(), lines.end(), line), line);
+        }
+    }
 }
 
 void NameIndex::LinesReplaced()

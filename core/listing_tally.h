@@ -94,6 +94,8 @@ private:
     void LineRemoved(std::size_t index) override;
     void LinesReplaced() override;
     void LinesInserted(std::size_t first, std::size_t count) override;
+    // Lines rewritten in place (a renumbering) are indexed again one by one.
+    void LinesChanged(std::size_t first, std::size_t count) override;
 
     LineList& m_listing;
     // False until the first lookup after the listing was replaced as a whole; while false the
