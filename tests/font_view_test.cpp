@@ -270,6 +270,31 @@ TEST_F(FontViewTest, InsertPutsTheGridsDrawingBeforeTheSelectedGlyphAndMoveUpIsO
     EXPECT_EQ(PairOf(window->State()), Generated({"A", "C"}));
 }
 
+// A name already used at another offset would define its symbol twice: asked as "Generuj" asks.
+TEST_F(FontViewTest, InsertingANameUsedElsewhereAsksAsGenerateDoes)
+{
+    SetUpWindow();
+    Generate(*window, {"A", "B", "C"});
+    OverviewWindow* overview = Open(*window);
+    const Pair before = PairOf(window->State());
+    window->PutInGrid(Letter("D"), "A");
+    for (const char* answer : {"Nie", "Áno"}) {
+        ModalBoxes boxes({QString::fromUtf8(answer)});
+        overview->SelectParts({2});
+        Press(overview, Qt::Key_Insert);
+        ASSERT_EQ(boxes.Seen().size(), 1u) << answer;
+        EXPECT_TRUE(boxes.Seen().front().text.contains(QString::fromUtf8("Generovať aj tak?"))) << answer;
+        EXPECT_TRUE(boxes.Seen().front().text.contains(QStringLiteral("OFFSET_A"))) << answer;
+    }
+    const GlyphReader& glyphs = window->CodeGlyphs();
+    ASSERT_EQ(glyphs.PartCount(), 4u) << "inserted once, after the answer Áno";
+    EXPECT_EQ(glyphs.Part(2).glyph->name, "A");
+    EXPECT_EQ(glyphs.Part(2).glyph->bytes, BytesOf(Letter("D")));
+    EXPECT_EQ(glyphs.Part(3).glyph->offset, 15);
+    Undo(*window);
+    EXPECT_EQ(PairOf(window->State()), before);
+}
+
 TEST_F(FontViewTest, BadClipboardTextAndASelectionWithAGapChangeNothingAndSayWhy)
 {
     SetUpWindow();
