@@ -32,6 +32,9 @@ enum class Command {
     MirrorTopBottom,
     ClearGrid,
     Font,
+    // The dialects (app/export).
+    Export,
+    AddFromSource,
     ReplaceGlyph,
     // --- the font operations on the glyphs selected in the overview ---
     DeleteGlyphs,
