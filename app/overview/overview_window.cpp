@@ -39,7 +39,6 @@ OverviewWindow::OverviewWindow(GlyphReader& reader, QWidget* parent)
     // Several glyphs are selected for the font operations, as a list view selects them.
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Glyphs dragged inside the list move there; the model hands the move to the window.
-    m_list->setMovement(QListView::Snap);
     m_list->setDragEnabled(true);
     m_list->setAcceptDrops(true);
     m_list->setDropIndicatorShown(true);
