@@ -316,6 +316,58 @@ void NameIndex::LinesInserted(std::size_t first, std::size_t count)
         Add(i);
 }
 
+void NameIndex::LinesChanged(std::size_t first, std::size_t count)
+{
+    if (!m_built)
+        return;
+    if (first + count > m_named.size() || m_named.size() != m_listing.Count()) {
+        LinesReplaced();
+        return;
+    }
+    // The index still holds each line's old name until it is read again here; a line leaves
+    // its hash's chain (newest line first) and joins its new one at its place by number.
+    for (std::size_t at = first; at < first + count; ++at) {
+        const auto line = static_cast<LineIndex>(at);
+        if (m_named[at]) {
+            const std::size_t slot = SlotOf(m_hashes[at]);
+            const LineIndex head = m_slots[slot] - 1;
+            if (head == line) {
+                if (m_previous[at] != kNoLine)
+                    m_slots[slot] = m_previous[at] + 1;
+                else
+                    EraseSlot(slot);
+            } else {
+                LineIndex later = head;
+                while (m_previous[later] != line)
+                    later = m_previous[later];
+                m_previous[later] = m_previous[at];
+            }
+        }
+        m_previous[at] = kNoLine;
+        const std::optional<std::string_view> name = OffsetLineName(m_listing.Get(at));
+        m_named[at] = name.has_value();
+        m_hashes[at] = name ? HashOf(*name) : 0;
+        if (!name)
+            continue;
+        if (2 * (m_used + 1) > m_slots.size())
+            GrowSlots();
+        const std::size_t slot = SlotOf(m_hashes[at]);
+        if (m_slots[slot] == 0) {
+            ++m_used;
+            m_slots[slot] = line + 1;
+        } else if (m_slots[slot] - 1 < line) {
+            m_previous[at] = m_slots[slot] - 1;
+            m_slots[slot] = line + 1;
+        } else {
+            LineIndex later = m_slots[slot] - 1;
+            while (m_previous[later] != kNoLine && m_previous[later] > line)
+                later = m_previous[later];
+            m_previous[at] = m_previous[later];
+            m_previous[later] = line;
+        }
+    }
+}
+
 void NameIndex::LinesReplaced()
 {
     // Indexed again at the next lookup; the memory goes now.

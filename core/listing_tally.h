@@ -99,6 +99,8 @@ private:
     void LineRemoved(std::size_t index) override;
     void LinesReplaced() override;
     void LinesInserted(std::size_t first, std::size_t count) override;
+    // Lines rewritten in place (a renumbering) are indexed again one by one.
+    void LinesChanged(std::size_t first, std::size_t count) override;
 
     // Lines are numbered in 32 bits (a listing holds far fewer), the index's table in 4 bytes a slot.
     using LineIndex = std::uint32_t;

@@ -121,6 +121,32 @@ TEST(NameIndex, FindsTheLatestUseAndForgetsDeletedGlyphs)
     EXPECT_FALSE(names.Find("x y"));
 }
 
+// Lines rewritten in place, as a renumbering rewrites them, are indexed again one by one: the
+// names and offsets they give now, no other line's.
+TEST(NameIndex, FollowsLinesRewrittenInPlace)
+{
+    EditorState state;
+    state.ResetEditor();
+    NameIndex names(state.OffsetListing());
+    for (const char* name : {"A", "B", "C", "B"})
+        state.GenerateGlyph(name);
+    ASSERT_EQ(names.Find("B")->line, 3u);
+    // B and C swapped, renumbered; the last B becomes D, a line stops being an offset line.
+    state.OffsetListing().ReplaceLines(1, {"OFFSET_C   EQU   0x05  ;5", "OFFSET_B   EQU   0x0A  ;10",
+                                           "OFFSET_D   EQU   0x0F  ;15"});
+    EXPECT_EQ(names.Find("C")->line, 1u);
+    EXPECT_EQ(names.Find("C")->offset, 5);
+    EXPECT_EQ(names.Find("B")->line, 2u);
+    EXPECT_EQ(names.Find("B")->offset, 10);
+    EXPECT_EQ(names.Find("D")->offset, 15);
+    EXPECT_EQ(names.Find("A")->offset, 0);
+    state.OffsetListing().ReplaceLines(2, {"; hand-edited"});
+    EXPECT_FALSE(names.Find("B"));
+    state.OffsetListing().ReplaceLines(0, {"OFFSET_B   EQU   0x00  ;0"});
+    EXPECT_FALSE(names.Find("A"));
+    EXPECT_EQ(names.Find("B")->line, 0u);
+}
+
 TEST(AssemblerOutput, ReadsPlacedMessagesAndKeepsNonsenseBounded)
 {
     const std::string output = "font.kod.off:2:Error[1102]   Parser error: syntax error\n"

@@ -2,11 +2,20 @@
 
 #include "cp1250.h"
 
+#include <QDataStream>
+#include <QIODevice>
+#include <QMimeData>
+#include <QTimer>
+
+#include <algorithm>
+
 namespace pemra {
 
 namespace {
 
 constexpr std::size_t kShownNameBytes = 64;
+// The rows of a drag inside one overview: the model's address, then the rows.
+const char kRowsMimeType[] = "application/x-pemra-glyph-rows";
 constexpr std::size_t kToolTipNameBytes = 200;
 
 QString NameCut(const Text& name, std::size_t bytes)
@@ -114,6 +123,76 @@ void GlyphListModel::PartsReset()
     beginResetModel();
     m_rows = static_cast<int>(m_reader.PartCount());
     endResetModel();
+}
+
+Qt::ItemFlags GlyphListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractListModel::flags(index) | Qt::ItemIsDropEnabled;
+    const ListingPart* part = Part(index);
+    if (part && part->glyph)
+        flags |= Qt::ItemIsDragEnabled;
+    return flags;
+}
+
+Qt::DropActions GlyphListModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+QStringList GlyphListModel::mimeTypes() const
+{
+    return {QString::fromLatin1(kRowsMimeType)};
+}
+
+QMimeData* GlyphListModel::mimeData(const QModelIndexList& indexes) const
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << static_cast<quint64>(reinterpret_cast<quintptr>(this));
+    for (const QModelIndex& index : indexes) {
+        if (index.isValid() && index.model() == this)
+            out << static_cast<quint64>(index.row());
+    }
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kRowsMimeType), bytes);
+    return data;
+}
+
+bool GlyphListModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row, int, const QModelIndex& parent)
+{
+    if (!data || !m_moveHandler)
+        return false;
+    QDataStream in(data->data(QString::fromLatin1(kRowsMimeType)));
+    quint64 source = 0;
+    in >> source;
+    // Rows of another overview (another editor's) are not this listing's.
+    if (in.status() != QDataStream::Ok || source != static_cast<quint64>(reinterpret_cast<quintptr>(this)))
+        return false;
+    std::vector<std::size_t> rows;
+    while (!in.atEnd()) {
+        quint64 dragged = 0;
+        in >> dragged;
+        if (in.status() != QDataStream::Ok || dragged >= static_cast<quint64>(m_rows))
+            return false;
+        rows.push_back(static_cast<std::size_t>(dragged));
+    }
+    if (rows.empty())
+        return false;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // Dropped onto a cell: before it; between cells: before the row given; elsewhere: the end.
+    std::size_t before = static_cast<std::size_t>(m_rows);
+    if (parent.isValid() && parent.model() == this)
+        before = static_cast<std::size_t>(parent.row());
+    else if (row >= 0)
+        before = std::min(static_cast<std::size_t>(row), before);
+    // The move runs once the drag has ended, outside the view's own drop handling.
+    QTimer::singleShot(0, this, [this, rows = std::move(rows), before]() mutable {
+        if (m_moveHandler)
+            m_moveHandler(std::move(rows), before);
+    });
+    // Nothing was taken in: the view keeps the dragged rows, the handler moves them.
+    return false;
 }
 
 }  // namespace pemra

@@ -4,6 +4,10 @@
 
 #include <QAbstractListModel>
 
+#include <cstddef>
+#include <functional>
+#include <vector>
+
 namespace pemra {
 
 // The parts of the code listing as a list: one row per glyph block, and one per run of lines
@@ -21,12 +25,25 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
+    // Dragging glyphs inside the view that shows the model: the rows dragged and the row they
+    // were dropped before (rowCount() for the end) go to the handler; the model itself moves
+    // nothing, so the view never removes the rows it dragged.
+    using MoveHandler = std::function<void(std::vector<std::size_t> rows, std::size_t beforeRow)>;
+    void SetMoveHandler(MoveHandler handler) { m_moveHandler = std::move(handler); }
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDropActions() const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+
 private:
     void PartsChanged(std::size_t first, std::size_t removed, std::size_t inserted) override;
     void PartsReset() override;
 
     GlyphReader& m_reader;
     int m_rows = 0;  // the rows the views were told of
+    MoveHandler m_moveHandler;
 };
 
 // A name as a cell shows it: the first 64 bytes, then an ellipsis.

@@ -4,12 +4,16 @@
 #include "glyph_list_model.h"
 #include "text_preview.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QHideEvent>
 #include <QLabel>
 #include <QListView>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace pemra {
 
@@ -32,7 +36,18 @@ OverviewWindow::OverviewWindow(GlyphReader& reader, QWidget* parent)
     m_list->setWrapping(true);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setUniformItemSizes(true);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several glyphs are selected for the font operations, as a list view selects them.
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Glyphs dragged inside the list move there; the model hands the move to the window.
+    m_list->setDragEnabled(true);
+    m_list->setAcceptDrops(true);
+    m_list->setDropIndicatorShown(true);
+    m_list->setDragDropMode(QAbstractItemView::DragDrop);
+    m_list->setDefaultDropAction(Qt::MoveAction);
+    m_list->setDragDropOverwriteMode(false);
+    // The font operations, which the window adds to the list.
+    m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_list->installEventFilter(this);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setMouseTracking(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -59,7 +74,17 @@ OverviewWindow::OverviewWindow(GlyphReader& reader, QWidget* parent)
     layout->addWidget(m_list, 1);
     layout->addWidget(m_preview);
 
-    connect(m_list, &QListView::clicked, this, &OverviewWindow::Choose);
+    m_model->SetMoveHandler([this](std::vector<std::size_t> rows, std::size_t before) {
+        emit MoveRequested(std::move(rows), before);
+    });
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &OverviewWindow::SelectionChanged);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
+        // A click that adds to or extends the selection selects; a plain click picks up.
+        if (QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier))
+            return;
+        Choose(index);
+    });
     connect(m_list, &QListView::activated, this, &OverviewWindow::Choose);
     connect(m_scale, &QSpinBox::valueChanged, this, &OverviewWindow::ApplyScale);
 
@@ -83,6 +108,59 @@ void OverviewWindow::ShowPicked(std::optional<std::size_t> part)
     const QModelIndex index = m_model->index(static_cast<int>(*part));
     m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     m_list->scrollTo(index);
+}
+
+std::vector<std::size_t> OverviewWindow::SelectedParts() const
+{
+    std::vector<std::size_t> parts;
+    for (const QModelIndex& index : m_list->selectionModel()->selectedIndexes()) {
+        if (index.isValid() && index.row() < m_model->rowCount())
+            parts.push_back(static_cast<std::size_t>(index.row()));
+    }
+    std::sort(parts.begin(), parts.end());
+    parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
+    return parts;
+}
+
+void OverviewWindow::SelectParts(const std::vector<std::size_t>& parts)
+{
+    QItemSelectionModel* selection = m_list->selectionModel();
+    const auto rows = static_cast<std::size_t>(m_model->rowCount());
+    // Consecutive parts make one range: a paste of 100 000 glyphs selects one.
+    QItemSelection chosen;
+    std::optional<QModelIndex> first;
+    for (std::size_t i = 0; i < parts.size();) {
+        std::size_t end = i + 1;
+        while (end < parts.size() && parts[end] == parts[end - 1] + 1)
+            ++end;
+        if (parts[end - 1] < rows) {
+            const QModelIndex top = m_model->index(static_cast<int>(parts[i]));
+            chosen.select(top, m_model->index(static_cast<int>(parts[end - 1])));
+            if (!first)
+                first = top;
+        }
+        i = end;
+    }
+    if (!first) {
+        selection->clearSelection();
+        return;
+    }
+    selection->setCurrentIndex(*first, QItemSelectionModel::NoUpdate);
+    selection->select(chosen, QItemSelectionModel::ClearAndSelect);
+    m_list->scrollTo(*first);
+}
+
+bool OverviewWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown)) {
+            emit StepRequested(key->key() == Qt::Key_PageUp ? -1 : 1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void OverviewWindow::hideEvent(QHideEvent* event)

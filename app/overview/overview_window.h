@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QListView;
@@ -31,14 +32,25 @@ public:
     TextPreview* Preview() const { return m_preview; }
     // Marks the glyph being edited and scrolls to it; nothing marks none.
     void ShowPicked(std::optional<std::size_t> part);
+    // The parts selected (a glyph or a gap each), ascending.
+    std::vector<std::size_t> SelectedParts() const;
+    // Selects these parts (ascending), the first of them current and in sight; nothing selects none.
+    void SelectParts(const std::vector<std::size_t>& parts);
 
 signals:
     // A click on a glyph, or Enter on it.
     void GlyphChosen(std::size_t part);
+    // Glyphs dragged inside the overview and dropped before a part (PartCount() for the end).
+    void MoveRequested(std::vector<std::size_t> parts, std::size_t beforePart);
+    // Page Up (-1) or Page Down (+1) in the list: the previous or next glyph.
+    void StepRequested(int step);
+    // The selection changed.
+    void SelectionChanged();
     void Hidden();
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void PartsChanged(std::size_t first, std::size_t removed, std::size_t inserted) override;

@@ -2,6 +2,7 @@
 
 #include "cp1250.h"
 #include "editor_state.h"
+#include "font_view_commands.h"
 #include "glyph_list_model.h"
 #include "label_rules.h"
 #include "listing_view.h"
@@ -11,7 +12,10 @@
 #include "tool_window_place.h"
 
 #include <QAction>
+#include <QListView>
 #include <QScreen>
+
+#include <array>
 
 namespace pemra {
 
@@ -40,6 +44,51 @@ PickUp::PickUp(EditorState& state, PickUpParts parts, QObject* parent)
 
     m_parts.overview->setCheckable(true);
     connect(m_parts.overview, &QAction::toggled, this, &PickUp::Prehlad_znakovToggled);
+
+    // The font operations on the glyphs selected in the overview.
+    FontViewHooks hooks;
+    hooks.recordStep = m_parts.recordStep;
+    hooks.run = m_parts.runHandler;
+    hooks.overview = [this]() -> OverviewWindow* { return m_overview; };
+    hooks.nameText = [this] { return QString::fromStdU16String(m_state.NameText()); };
+    hooks.nameOffset = [this](std::string_view name) -> std::optional<std::int64_t> {
+        const std::optional<NameIndex::Use> use = m_parts.nameField->Names().Find(name);
+        return use ? std::optional<std::int64_t>(use->offset) : std::nullopt;
+    };
+    hooks.changed = [this] {
+        m_parts.nameField->Update();
+        // A glyph renumbered or taken out is no longer the one picked up.
+        if (m_pick && !PickStillHolds(*m_codeGlyphs, *m_pick)) {
+            m_pick.reset();
+            m_parts.nameField->SetPicked(std::nullopt);
+        }
+        ShowPick();
+    };
+    hooks.status = [this](const QString& text) { emit Message(text); };
+    hooks.pickUp = [this](std::size_t part) { PickUpGlyph(part); };
+    hooks.pickedPart = [this]() -> std::optional<std::size_t> {
+        if (!m_pick || !PickStillHolds(*m_codeGlyphs, *m_pick))
+            return std::nullopt;
+        return m_codeGlyphs->PartAtLine(m_pick->firstLine);
+    };
+    m_fontView = new FontViewCommands(m_state, *m_codeGlyphs, std::move(hooks), this);
+    const std::array<void (FontViewCommands::*)(), kFontOperationCount> handlers = {
+        &FontViewCommands::DeleteSelected, &FontViewCommands::InsertBeforeSelected,
+        &FontViewCommands::MoveSelectedUp, &FontViewCommands::MoveSelectedDown,
+        &FontViewCommands::CutSelected,    &FontViewCommands::CopySelected,
+        &FontViewCommands::Paste,
+    };
+    for (std::size_t i = 0; i < kFontOperationCount; ++i) {
+        QAction* action = m_parts.fontOperations[i];
+        if (!action)
+            continue;
+        // Their keys act on the overview's selection, not on the fields and listings of the window.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, m_fontView, handlers[i]);
+    }
+    // Page Up / Page Down in the grid walk the font.
+    for (QWidget* widget : m_parts.fontSteppers)
+        widget->installEventFilter(m_fontView);
 }
 
 PickUp::~PickUp()
@@ -57,6 +106,16 @@ OverviewWindow* PickUp::Overview()
         m_overview->addAction(m_parts.replace);
         m_overview->addAction(m_parts.overview);
         connect(m_overview, &OverviewWindow::GlyphChosen, this, &PickUp::PickUpGlyph);
+        for (QAction* action : m_parts.fontOperations) {
+            if (action)
+                m_overview->List()->addAction(action);
+        }
+        for (QAction* action : {m_parts.undo, m_parts.redo}) {
+            if (action)
+                m_overview->addAction(action);
+        }
+        connect(m_overview, &OverviewWindow::MoveRequested, m_fontView, &FontViewCommands::MoveParts);
+        connect(m_overview, &OverviewWindow::StepRequested, m_fontView, &FontViewCommands::StepGlyph);
         connect(m_overview, &OverviewWindow::Hidden, this, [this] { m_parts.overview->setChecked(false); });
 
         // No larger than the screen's free area (a screen of 1600 x 1000 at scale factor 2

@@ -6,9 +6,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QWidget;
@@ -16,9 +19,14 @@ class QWidget;
 namespace pemra {
 
 class EditorState;
+class FontViewCommands;
 class ListingView;
 class NameField;
 class OverviewWindow;
+
+// The font operations on the glyphs selected in the overview: Odstrániť, Vložiť pred, Posunúť
+// hore, Posunúť dole, Vystrihnúť, Kopírovať and Prilepiť, in this order.
+inline constexpr std::size_t kFontOperationCount = 7;
 
 // The parts of the window the pick-up works with.
 struct PickUpParts {
@@ -32,6 +40,11 @@ struct PickUpParts {
     std::function<void(const QString& text, const std::function<void()>& change)> recordStep;
     // Runs a handler; a failure inside it stops it and ends in the error box.
     std::function<void(const std::function<void()>& handler)> runHandler;
+    std::array<QAction*, kFontOperationCount> fontOperations{};
+    QAction* undo = nullptr;  // Späť and Znova work in the overview too
+    QAction* redo = nullptr;
+    // The widgets in which Page Up / Page Down pick up the glyph before or after (the grid).
+    std::vector<QWidget*> fontSteppers;
 };
 
 // Glyphs read back from the code listing: picking one up from either listing view or the
@@ -72,6 +85,7 @@ private:
     std::unique_ptr<GlyphReader> m_codeGlyphs;
     std::optional<GlyphPick> m_pick;
     QPointer<OverviewWindow> m_overview;
+    FontViewCommands* m_fontView = nullptr;  // the overview's font operations
 };
 
 }  // namespace pemra

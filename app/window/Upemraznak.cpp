@@ -91,11 +91,14 @@ void TFormZnak::CreateParts()
         PairSessionSides{[this] { return m_fileDialogs->ChooseFileToOpen(); },
                          [this] { return m_fileDialogs->ChooseFileToSave(); }, recordStep, runHandler,
                          [this](const RecoveredWork& work, RecoveredEnd end) { return AskRestoreWork(work, this, end); }});
-    m_pickUp = std::make_unique<PickUp>(m_state,
-                                        PickUpParts{this, MemoKod, MemoOffset, m_nameField,
-                                                    m_menus->Action(Command::ReplaceGlyph),
-                                                    m_menus->Action(Command::Overview), recordStep, runHandler},
-                                        nullptr);
+    PickUpParts pickUpParts{this, MemoKod, MemoOffset, m_nameField, m_menus->Action(Command::ReplaceGlyph),
+                            m_menus->Action(Command::Overview), recordStep, runHandler};
+    for (std::size_t i = 0; i < kFontOperationCount; ++i)
+        pickUpParts.fontOperations[i] = m_menus->Action(FontOperationCommands()[i]);
+    pickUpParts.undo = m_menus->Action(Command::Undo);
+    pickUpParts.redo = m_menus->Action(Command::Redo);
+    pickUpParts.fontSteppers.assign(m_grid->Boxes().begin(), m_grid->Boxes().end());
+    m_pickUp = std::make_unique<PickUp>(m_state, std::move(pickUpParts), nullptr);
     std::vector<DrawingCommands::Transform> transforms;
     for (const TransformCommand& entry : TransformCommands())
         transforms.push_back({m_menus->Action(entry.command), entry.transform});

@@ -58,6 +58,15 @@ const CommandEntry kCommands[] = {
     {Command::MirrorTopBottom, MenuId::Edit, "Prevráť zhor&a nadol", {}, false, "Ctrl+Shift+M"},
     {Command::ClearGrid, MenuId::Edit, "&Vyčisti pole", {}, true},
     {Command::ReplaceGlyph, MenuId::Edit, "&Nahraď znak", {}, true, "Ctrl+R"},
+    // --- the font operations on the glyphs selected in the overview; their keys work there ---
+    {Command::DeleteGlyphs, MenuId::Edit, "Ods&trániť", {}, true, "Del"},
+    {Command::InsertGlyph, MenuId::Edit, "Vložiť pr&ed", {}, false, "Ins"},
+    {Command::MoveGlyphsUp, MenuId::Edit, "Pos&unúť hore", {}, false, "Ctrl+Up"},
+    {Command::MoveGlyphsDown, MenuId::Edit, "Posunúť do&le", {}, false, "Ctrl+Down"},
+    {Command::CutGlyphs, MenuId::Edit, "V&ystrihnúť", {QKeySequence::Cut}, true},
+    {Command::CopyGlyphs, MenuId::Edit, "&Kopírovať", {QKeySequence::Copy}},
+    {Command::PasteGlyphs, MenuId::Edit, "Prilepi&ť", {QKeySequence::Paste}},
+    // --- end of the font operations ---
     {Command::Overview, MenuId::View, "&Prehľad znakov", {}, false, "F2"},
     {Command::CheckAssembler, MenuId::Tools, "&Skontroluj v assembleri", {}, false, "F7"},
     {Command::About, MenuId::Help, "&O programe", {}},
@@ -100,6 +109,15 @@ WindowMenus::WindowMenus(QMainWindow* window)
             action->setMenu(new QMenu(menu));
         m_actions[static_cast<std::size_t>(entry.command)] = action;
     }
+}
+
+std::span<const Command> FontOperationCommands()
+{
+    static constexpr Command kCommands[] = {
+        Command::DeleteGlyphs, Command::InsertGlyph, Command::MoveGlyphsUp, Command::MoveGlyphsDown,
+        Command::CutGlyphs,    Command::CopyGlyphs,  Command::PasteGlyphs,
+    };
+    return kCommands;
 }
 
 std::span<const TransformCommand> TransformCommands()

@@ -39,10 +39,22 @@ enum class Command {
     Export,
     AddFromSource,
     ReplaceGlyph,
+    // --- the font operations on the glyphs selected in the overview ---
+    DeleteGlyphs,
+    InsertGlyph,
+    MoveGlyphsUp,
+    MoveGlyphsDown,
+    CutGlyphs,
+    CopyGlyphs,
+    PasteGlyphs,
+    // --- end of the font operations ---
     Overview,
     CheckAssembler,
     About,
 };
+
+// The font operations on the overview's selection, in the order PickUpParts takes them.
+std::span<const Command> FontOperationCommands();
 
 // The commands of the grid transforms, in the menu's order, with the transform each makes.
 struct TransformCommand {
