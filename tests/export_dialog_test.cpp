@@ -213,6 +213,28 @@ TEST_F(ExportWindowTest, PreviewIsTheDialectsOwnTextForEveryChoice)
     EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); }));
 }
 
+// The fields take Ctrl+E for "end of line" on X11; the window's shortcuts win over such keys,
+// while the fields keep the editing keys (here: Ctrl+A still selects the name).
+TEST_F(ExportWindowTest, CtrlEOpensTheDialogWhileTheNameIsTyped)
+{
+    auto* name = window->findChild<QLineEdit*>("Edit_znak");
+    ASSERT_NE(name, nullptr);
+    QApplication::setActiveWindow(window.get());
+    name->setFocus();
+    QTest::keyClicks(name, "AB");
+    QTest::keyClick(name, Qt::Key_Home);
+    QTest::keyClick(name, Qt::Key_E, Qt::ControlModifier);
+    auto* dialog = window->findChild<ExportDialog*>("ExportDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(WaitFor([dialog] { return dialog->isVisible(); }));
+    EXPECT_EQ(name->cursorPosition(), 0);
+    dialog->close();
+    QApplication::setActiveWindow(window.get());
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(name->selectedText(), QStringLiteral("AB"));
+}
+
 TEST_F(ExportWindowTest, TheTestRowIsOfferedAndWrittenThroughTheDialog)
 {
     // A dialect that holds bytes, through the same dialog as the table's rows.

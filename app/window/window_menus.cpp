@@ -1,5 +1,7 @@
 #include "window_menus.h"
 
+#include "field_shortcuts.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -109,6 +111,8 @@ WindowMenus::WindowMenus(QMainWindow* window)
             action->setMenu(new QMenu(menu));
         m_actions[static_cast<std::size_t>(entry.command)] = action;
     }
+    // The window's text fields would take some of these keys for themselves (Ctrl+E).
+    new WindowShortcutsFirst(window);
 }
 
 std::span<const Command> FontOperationCommands()
