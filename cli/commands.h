@@ -14,7 +14,7 @@ namespace pemra::cli {
 
 struct ImportOptions {
     std::string font;
-    std::optional<std::string> characters;  // a SPEC; the printable ASCII range when none
+    std::optional<std::string> characters;  // a character list; the printable ASCII range when none
     bool wholeFont = false;
     std::optional<std::string> offset;
     bool append = false;

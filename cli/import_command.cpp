@@ -77,11 +77,11 @@ std::u32string ChosenSpec(const ImportOptions& options, const BitmapFont& font)
 {
     if (options.wholeFont)
         return font.Characters();
-    const std::string spec = options.characters.value_or(std::string(kPrintableAsciiSpec));
+    const std::string list = options.characters.value_or(std::string(kPrintableAsciiSpec));
     try {
-        return ParseCharacterSpec(spec);
+        return ParseCharacterSpec(list);
     } catch (const CharacterSpecError& error) {
-        throw Failure(Status::Usage, "--chars \"" + spec + "\": column " + std::to_string(error.Column()) + ": " +
+        throw Failure(Status::Usage, "--chars \"" + list + "\": column " + std::to_string(error.Column()) + ": " +
                                          error.what());
     }
 }

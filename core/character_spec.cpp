@@ -32,7 +32,7 @@ bool IsDigit(char32_t c)
     return c >= U'0' && c <= U'9';
 }
 
-// The spec decoded from UTF-8, blanks left out; columns gets each character's column.
+// The list decoded from UTF-8, blanks left out; columns gets each character's column.
 std::u32string DecodeUtf8(std::string_view text, std::vector<std::size_t>& columns)
 {
     std::u32string decoded;
@@ -167,10 +167,10 @@ CharacterSpecError::CharacterSpecError(std::size_t column, const std::string& me
 {
 }
 
-std::u32string ParseCharacterSpec(std::string_view spec)
+std::u32string ParseCharacterSpec(std::string_view list)
 {
     std::vector<std::size_t> columns;
-    std::u32string text = DecodeUtf8(spec, columns);
+    std::u32string text = DecodeUtf8(list, columns);
     if (text.empty())
         throw CharacterSpecError(1, "no characters");
     const std::size_t end = columns.back() + 1;

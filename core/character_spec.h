@@ -20,7 +20,7 @@ namespace pemra {
 // written as codes (32, 44, 45 or U+0020, U+002C, U+002D). The text is UTF-8.
 class CharacterSpecError : public std::runtime_error {
 public:
-    // column: the character of the text (from 1) where the spec stops making sense.
+    // column: the character of the text (from 1) where the list stops making sense.
     CharacterSpecError(std::size_t column, const std::string& message);
     std::size_t Column() const { return m_column; }
 
@@ -30,8 +30,8 @@ private:
 
 // The characters in the order written, ranges expanded; control characters and repeats are
 // kept (the run's own rule, ChosenCharacters, leaves them out). Throws CharacterSpecError for
-// a spec that is malformed, not UTF-8, or empty.
-std::u32string ParseCharacterSpec(std::string_view spec);
+// a list that is malformed, not UTF-8, or empty.
+std::u32string ParseCharacterSpec(std::string_view list);
 
 // Every printable character of ASCII, 32 to 126: what a run takes unless told otherwise.
 inline constexpr std::string_view kPrintableAsciiSpec = "32-126";

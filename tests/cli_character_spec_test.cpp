@@ -7,7 +7,7 @@ namespace pemra {
 namespace {
 
 struct SpecCase {
-    const char* spec;  // UTF-8
+    const char* list;  // UTF-8
     std::u32string characters;
 };
 
@@ -30,13 +30,13 @@ class ReadableSpecTest : public testing::TestWithParam<SpecCase> {};
 
 TEST_P(ReadableSpecTest, GivesItsCharactersInOrder)
 {
-    EXPECT_EQ(ParseCharacterSpec(GetParam().spec), GetParam().characters) << GetParam().spec;
+    EXPECT_EQ(ParseCharacterSpec(GetParam().list), GetParam().characters) << GetParam().list;
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ReadableSpecTest, testing::ValuesIn(kReadable));
 
 struct BadSpecCase {
-    const char* spec;
+    const char* list;
     std::size_t column;
     const char* message;
 };
@@ -65,11 +65,11 @@ class MalformedSpecTest : public testing::TestWithParam<BadSpecCase> {};
 TEST_P(MalformedSpecTest, IsRefusedWhereItStopsMakingSense)
 {
     try {
-        ParseCharacterSpec(GetParam().spec);
-        ADD_FAILURE() << "read " << GetParam().spec;
+        ParseCharacterSpec(GetParam().list);
+        ADD_FAILURE() << "read " << GetParam().list;
     } catch (const CharacterSpecError& error) {
-        EXPECT_EQ(error.Column(), GetParam().column) << GetParam().spec;
-        EXPECT_STREQ(error.what(), GetParam().message) << GetParam().spec;
+        EXPECT_EQ(error.Column(), GetParam().column) << GetParam().list;
+        EXPECT_STREQ(error.what(), GetParam().message) << GetParam().list;
     }
 }
 

@@ -39,7 +39,7 @@ completes() {
         COMP_CWORD=$3
         COMP_LINE="$2"
         COMP_POINT=${#COMP_LINE}
-        spec=$(complete -p pemra-znak) || exit 1
+        registered=$(complete -p pemra-znak) || exit 1
         _pemra_znak pemra-znak "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
         printf "%s\n" "${COMPREPLY[@]}"
     ' _ "$completion" "$1" "$2"

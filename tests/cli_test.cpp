@@ -163,7 +163,7 @@ const CommandCase kCases[] = {
     {"unknown option", {"info", "--bogus", "good.kod"}, 2, "", kUsage},
     {"missing argument", {"import", kFont}, 2, "", kUsage},
     {"help of no command", {"help", "frobnicate"}, 2, "", "pemra-znak: no command \"frobnicate\"; see pemra-znak --help\n"},
-    {"empty spec", {"import", kFont, "--chars", "", "-o", "new.kod"}, 2, "", "pemra-znak: --chars \"\": column 1: no characters\n"},
+    {"empty character list", {"import", kFont, "--chars", "", "-o", "new.kod"}, 2, "", "pemra-znak: --chars \"\": column 1: no characters\n"},
     {"reversed range", {"import", kFont, "--chars", "0-9,F-A", "-o", "new.kod"}, 2, "",
      "pemra-znak: --chars \"0-9,F-A\": column 5: a range that ends before it starts\n"},
     {"range without its end", {"import", kFont, "--chars", "A-", "-o", "new.kod"}, 2, "",
