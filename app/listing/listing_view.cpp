@@ -1,6 +1,7 @@
 #include "listing_view.h"
 
 #include "cp1250.h"
+#include "listing_accessible.h"
 #include "listing_scroll_bar.h"
 
 #include <QAction>
@@ -69,6 +70,7 @@ ListingView::ListingView(LineList& listing, Wrap wrap, QWidget* parent)
     ForgetMetrics();
     m_listing.AddObserver(this);
     LinesReplaced();
+    InstallListingAccessibility();
 }
 
 ListingView::~ListingView()
@@ -458,6 +460,7 @@ void ListingView::LinesAppended(std::size_t first)
     // Generuj shows what it added; below the new lines the view stays empty.
     ScrollToEnd();
     UpdateRows(FirstRowOf(first), TotalRows());
+    TellLinesAppended(this, first);
 }
 
 void ListingView::LineRemoved(std::size_t index)
@@ -614,6 +617,7 @@ void ListingView::SelectAll()
     m_anchor = Position{};
     m_cursor = Position{m_listing.Count() - 1, ShownLength(m_listing.Count() - 1)};
     viewport()->update();
+    TellCursorMoved(this);
 }
 
 void ListingView::SelectLines(std::size_t first, std::size_t count)
@@ -633,6 +637,7 @@ void ListingView::SelectLines(std::size_t first, std::size_t count)
     m_anchor = start;
     m_cursor = end;
     UpdateLines(first, last);
+    TellCursorMoved(this);
 }
 
 void ListingView::SetCursor(Position position)
@@ -643,6 +648,7 @@ void ListingView::SetCursor(Position position)
     m_wantedX = -1;
     EnsureVisible(m_cursor);
     viewport()->update();
+    TellCursorMoved(this);
 }
 
 QRect ListingView::CursorRect()
@@ -666,6 +672,7 @@ void ListingView::Select(Position position, Selecting selecting)
     EnsureVisible(position);
     RestartBlinking();
     viewport()->update();
+    TellCursorMoved(this);
 }
 
 void ListingView::EnsureVisible(Position position)
