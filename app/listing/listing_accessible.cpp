@@ -76,9 +76,10 @@ public:
         *startOffset = *endOffset = 0;
         if (selectionIndex != 0 || !View()->HasSelection())
             return;
-        const auto [first, last] = std::minmax(View()->Cursor(), View()->Anchor());
-        *startOffset = OffsetOf(first);
-        *endOffset = OffsetOf(last);
+        const ListingView::Position cursor = View()->Cursor();
+        const ListingView::Position anchor = View()->Anchor();
+        *startOffset = OffsetOf(std::min(cursor, anchor));
+        *endOffset = OffsetOf(std::max(cursor, anchor));
     }
     int selectionCount() const override { return View()->HasSelection() ? 1 : 0; }
     void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }

@@ -1,0 +1,194 @@
+// What a screen reader is told, read in-process through Qt's accessibility interfaces: the
+// message boxes' mnemonics and texts, the previews, the listing views' text.
+#include "message_boxes.h"
+#include "preview_accessible.h"
+#include "window_driver.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace pemra {
+namespace {
+
+struct MnemonicCase {
+    const char* text;
+    const char* taken;
+    const char* marked;
+    const char* takenAfter;
+};
+
+class TypeableMnemonicTest : public testing::TestWithParam<MnemonicCase> {};
+
+TEST_P(TypeableMnemonicTest, MovesToAFreeLetterOfAToZ)
+{
+    const MnemonicCase& c = GetParam();
+    QString taken = QString::fromUtf8(c.taken);
+    EXPECT_EQ(TypeableMnemonic(QString::fromUtf8(c.text), taken), QString::fromUtf8(c.marked));
+    EXPECT_EQ(taken, QString::fromUtf8(c.takenAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, TypeableMnemonicTest,
+    testing::Values(MnemonicCase{"&Áno", "", "Á&no", "n"},      // Alt+Á types nothing
+                    MnemonicCase{"&Áno", "n", "Án&o", "no"},    // N is "Nie"'s
+                    MnemonicCase{"&Nie", "", "&Nie", "n"},      // already typeable
+                    MnemonicCase{"Zrušiť", "z", "Z&rušiť", "zr"},  // taken without case
+                    MnemonicCase{"&1 krok", "", "1 &krok", "k"},   // a shifted digit on a Slovak keyboard
+                    MnemonicCase{"A && B", "a", "A && &B", "ab"},  // a plain ampersand stays
+                    MnemonicCase{"OK", "ok", "OK", "ok"}));        // nothing free: no mnemonic
+
+// The buttons' texts of a message box as it is shown, and what a screen reader hears of it.
+struct ShownBox {
+    QStringList buttons;
+    QString description;
+    QAccessible::Role role = QAccessible::NoRole;
+};
+
+ShownBox Show(QMessageBox& box)
+{
+    box.show();
+    QApplication::processEvents();
+    ShownBox shown;
+    for (QAbstractButton* button : box.buttons())
+        shown.buttons << button->text();
+    shown.buttons.sort();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
+    EXPECT_NE(accessible, nullptr);
+    if (accessible) {
+        shown.description = accessible->text(QAccessible::Description);
+        shown.role = accessible->role();
+    }
+    box.hide();
+    return shown;
+}
+
+TEST(MessageBoxAccessTest, EveryButtonHasATypeableMnemonicAndTheBoxReadsAsADialogWithItsText)
+{
+    // Qt's standard buttons, translated.
+    QMessageBox standard(QMessageBox::Question, ApplicationTitle(), QString::fromUtf8("Nahradiť súbor?"),
+                         QMessageBox::Yes | QMessageBox::No);
+    standard.setInformativeText(QString::fromUtf8("/tmp"));
+    const ShownBox first = Show(standard);
+    EXPECT_EQ(first.buttons, QStringList({QString::fromUtf8("&Nie"), QString::fromUtf8("Án&o")}));
+    EXPECT_EQ(first.description, QString::fromUtf8("Nahradiť súbor?\n/tmp"));
+    EXPECT_TRUE(first.role == QAccessible::Dialog || first.role == QAccessible::AlertMessage) << first.role;
+
+    // Buttons added by their texts, without mnemonics, the first letters clashing.
+    QMessageBox added(QMessageBox::Warning, ApplicationTitle(), QString::fromUtf8("Pokračovať?"));
+    added.addButton(QString::fromUtf8("Áno"), QMessageBox::YesRole);
+    added.addButton(QString::fromUtf8("Nie"), QMessageBox::NoRole);
+    added.addButton(QString::fromUtf8("Nikdy"), QMessageBox::RejectRole);
+    const ShownBox second = Show(added);
+    // Each button one mnemonic, on a letter of a to z, none twice.
+    QString letters;
+    for (const QString& button : second.buttons) {
+        const qsizetype mark = button.indexOf('&');
+        ASSERT_GE(mark, 0) << button.toStdString();
+        EXPECT_EQ(button.indexOf('&', mark + 1), -1) << button.toStdString();
+        const QChar letter = button[mark + 1].toLower();
+        EXPECT_TRUE(letter >= 'a' && letter <= 'z') << button.toStdString();
+        EXPECT_FALSE(letters.contains(letter)) << button.toStdString();
+        letters += letter;
+    }
+    EXPECT_TRUE(second.buttons.contains(QString::fromUtf8("Án&o"))) << second.buttons.join(' ').toStdString();
+    EXPECT_EQ(second.description, QString::fromUtf8("Pokračovať?"));
+}
+
+GlyphPattern Pattern(std::initializer_list<int> cells)
+{
+    GlyphPattern pattern;
+    for (int cell : cells)
+        pattern.SetCell(cell, true);
+    return pattern;
+}
+
+TEST(DrawingWordsTest, TellsTheLitDotsRowByRow)
+{
+    EXPECT_EQ(DescribeDrawing(GlyphPattern{}), QString::fromUtf8("Prázdny znak, žiadny bod nesvieti."));
+    // Cell = column * 8 + row: the top row's first and last column, row 3 across, the bottom's middle.
+    const GlyphPattern drawn = Pattern({0, 32, 2, 10, 18, 26, 34, 23});
+    EXPECT_EQ(DescribeDrawing(drawn), QString::fromUtf8("Riadok 1: body 1, 5. Riadok 2: prázdny. "
+                                                        "Riadok 3: všetky body. Riadok 4: prázdny. "
+                                                        "Riadok 5: prázdny. Riadok 6: prázdny. "
+                                                        "Riadok 7: prázdny. Riadok 8: bod 3."));
+}
+
+using test::WindowTest;
+
+TEST_F(WindowTest, ThePreviewsAreImagesNamedAndDescribedByTheDrawing)
+{
+    struct Preview {
+        const char* object;
+        const char* name;
+    };
+    for (const Preview& preview : {Preview{"ImageVelky", "Zväčšený náhľad znaku"},
+                                   Preview{"ImageMaly", "Náhľad znaku v skutočnej veľkosti"}}) {
+        QAccessibleInterface* image = QAccessible::queryAccessibleInterface(Find<QWidget>(preview.object));
+        ASSERT_NE(image, nullptr) << preview.object;
+        EXPECT_EQ(image->role(), QAccessible::Graphic) << preview.object;
+        EXPECT_EQ(image->text(QAccessible::Name), QString::fromUtf8(preview.name));
+        EXPECT_EQ(image->text(QAccessible::Description), DescribeDrawing(GlyphPattern{}));
+    }
+    ClickCell(9);  // column 2, row 2
+    ClickCell(17);  // column 3, row 2
+    for (const char* object : {"ImageVelky", "ImageMaly"}) {
+        QAccessibleInterface* image = QAccessible::queryAccessibleInterface(Find<QWidget>(object));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->text(QAccessible::Description), DescribeDrawing(Pattern({9, 17})));
+        EXPECT_TRUE(image->text(QAccessible::Description).startsWith(QString::fromUtf8("Riadok 1: prázdny. Riadok 2: body 2, 3.")));
+    }
+}
+
+TEST_F(WindowTest, AListingIsAReadOnlyTextWithTheViewsCursorAndSelection)
+{
+    TypeInto("Edit_znak", "A");
+    DrawPattern(Pattern({0, 1}));
+    Click("Button_generuj");
+    TypeInto("Edit_znak", "B");
+    Click("Button_generuj");
+    for (const char* object : {"MemoKod", "MemoOffset"}) {
+        auto* view = Find<ListingView>(object);
+        ASSERT_NE(view, nullptr);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+        ASSERT_NE(accessible, nullptr) << object;
+        EXPECT_TRUE(accessible->state().readOnly) << object;
+        EXPECT_TRUE(accessible->state().multiLine) << object;
+        QAccessibleTextInterface* text = accessible->textInterface();
+        ASSERT_NE(text, nullptr) << object;
+        const QStringList lines = ViewLines(object);
+        ASSERT_GE(lines.size(), 2) << object;
+        const QString whole = lines.join('\n');
+        EXPECT_EQ(text->characterCount(), whole.size()) << object;
+        EXPECT_EQ(text->text(0, text->characterCount()), whole) << object;
+
+        // The line under the cursor, as a screen reader reads it.
+        view->SetCursor({1, 2});
+        const int lineStart = static_cast<int>(lines[0].size()) + 1;
+        EXPECT_EQ(text->cursorPosition(), lineStart + 2) << object;
+        int start = -1;
+        int end = -1;
+        EXPECT_EQ(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end),
+                  lines[1] + (lines.size() > 2 ? "\n" : "")) << object;
+        EXPECT_EQ(start, lineStart) << object;
+        EXPECT_EQ(text->textBeforeOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end),
+                  lines[0] + "\n") << object;
+        EXPECT_EQ(text->selectionCount(), 0) << object;
+
+        // The selection, and the cursor set from outside.
+        view->SelectLines(0, 1);
+        ASSERT_EQ(text->selectionCount(), 1) << object;
+        text->selection(0, &start, &end);
+        EXPECT_EQ(text->text(start, end), lines[0]) << object;
+        EXPECT_EQ(view->SelectedText(), lines[0]) << object;
+        text->setCursorPosition(lineStart + 1);
+        EXPECT_EQ(view->Cursor(), (ListingView::Position{1, 1})) << object;
+        EXPECT_FALSE(view->HasSelection()) << object;
+    }
+}
+
+}  // namespace
+}  // namespace pemra
