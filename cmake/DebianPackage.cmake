@@ -17,7 +17,11 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 and turns each one into assembler source for a PIC microcontroller: a RETLW
 table with one byte per column, and an EQU offset symbol per glyph. The
 listings are saved as a pair of Windows-1250 text files, ready to be included
-in firmware sources.")
+in firmware sources.
+.
+The command pemra-znak does the same without a window, for make and CI: it
+imports glyphs from BDF and PCF fonts, counts and checks a pair, assembles it
+with gpasm and shows its glyphs in a terminal.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -32,5 +36,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
 # bitmap font file can be chosen instead. gpasm (gputils), for "Skontroluj v assembleri";
 # without it the command is disabled and says so.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, xfonts-base, gputils")
+# pemra-znak's completion file is read by bash-completion.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS bash-completion)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

@@ -135,9 +135,13 @@ std::optional<char32_t> CharacterOfGlyphName(std::string_view name)
 
 std::u32string ChosenCharacters(std::u32string_view text)
 {
+    // A set of the characters seen, so that a long text (a whole font, a range of the command
+    // line) costs its length, not its length squared.
     std::u32string chosen;
+    std::unordered_set<char32_t> seen;
+    seen.reserve(text.size());
     for (const char32_t c : text) {
-        if (!IsControl(c) && chosen.find(c) == std::u32string::npos)
+        if (!IsControl(c) && seen.insert(c).second)
             chosen.push_back(c);
     }
     return chosen;

@@ -1,7 +1,6 @@
 #include "recovery_format.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <optional>
 
@@ -43,13 +42,31 @@ void AddRecord(std::string& out, std::string_view tag, std::string_view fields)
     out += '\n';
 }
 
-std::string CommitField(std::string_view records)
+std::string Hex8(std::uint32_t value)
 {
     char hex[8];
-    const std::uint32_t crc = RecoveryCrc32(records);
     for (int i = 0; i < 8; ++i)
-        hex[i] = "0123456789abcdef"[(crc >> (28 - 4 * i)) & 0xF];
+        hex[i] = "0123456789abcdef"[(value >> (28 - 4 * i)) & 0xF];
     return std::string(hex, sizeof hex);
+}
+
+std::optional<std::uint32_t> ParseHex8(std::string_view digits)
+{
+    std::uint32_t value = 0;
+    if (digits.size() != 8)
+        return std::nullopt;
+    for (const char digit : digits) {
+        const std::size_t at = std::string_view("0123456789abcdef").find(digit);
+        if (at == std::string_view::npos)
+            return std::nullopt;
+        value = value << 4 | static_cast<std::uint32_t>(at);
+    }
+    return value;
+}
+
+std::string CommitField(std::string_view records, RecoveryChecksum checksum)
+{
+    return Hex8(checksum(records));
 }
 
 std::optional<std::uint64_t> ParseCount(std::string_view digits)
@@ -92,9 +109,73 @@ struct Record {
     std::string_view fields;
 };
 
-// Applies one record to the state; false when it does not fit the state or its own format.
-bool Apply(const Record& record, RecoveredState& state)
+std::optional<std::int64_t> ParseSigned(std::string_view digits)
 {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<RecoveryPair> ParsePair(std::string_view fields)
+{
+    FieldReader reader(fields);
+    std::optional<std::string_view> parts[8];
+    for (auto& part : parts)
+        if (!(part = reader.Next()))
+            return std::nullopt;
+    const std::optional<std::uint64_t> codeSize = ParseCount(*parts[2]);
+    const std::optional<std::uint64_t> offsetSize = ParseCount(*parts[3]);
+    const std::optional<std::int64_t> codeTime = ParseSigned(*parts[4]);
+    const std::optional<std::int64_t> offsetTime = ParseSigned(*parts[5]);
+    const std::optional<std::uint32_t> codeSum = ParseHex8(*parts[6]);
+    const std::optional<std::uint32_t> offsetSum = ParseHex8(*parts[7]);
+    if (!reader.AtEnd() || !codeSize || !offsetSize || !codeTime || !offsetTime || !codeSum || !offsetSum)
+        return std::nullopt;
+    return RecoveryPair{std::string(*parts[0]), std::string(*parts[1]), *codeSize, *offsetSize,
+                        *codeTime, *offsetTime, *codeSum, *offsetSum};
+}
+
+bool IsListingRecord(std::string_view tag)
+{
+    for (const std::string_view listing :
+         {tags::kCodeAppend, tags::kCodeRemove, tags::kCodeReplace, tags::kCodeInsert, tags::kCodeChange,
+          tags::kOffsetsAppend, tags::kOffsetsRemove, tags::kOffsetsReplace, tags::kOffsetsInsert, tags::kOffsetsChange})
+        if (tag == listing)
+            return true;
+    return false;
+}
+
+// Applies one record to what is read; false when it does not fit the state or its own format.
+// A pair record comes first in the file or not at all; its listings are those given, and
+// without them the listing records are only checked for their form by their commit.
+bool Apply(const Record& record, ParsedRecoveryFile& content, const RecoveredListings* pairListings, bool first)
+{
+    RecoveredState& state = content.state;
+    if (record.tag == tags::kPair) {
+        std::optional<RecoveryPair> pair = ParsePair(record.fields);
+        if (!first || !pair)
+            return false;
+        content.pair = std::move(pair);
+        if (!pairListings) {
+            content.needsPair = true;
+            return true;
+        }
+        static_cast<RecoveredListings&>(state).codeLines = pairListings->codeLines;
+        state.codeLastLineBroken = pairListings->codeLastLineBroken;
+        state.offsetLines = pairListings->offsetLines;
+        state.offsetLastLineBroken = pairListings->offsetLastLineBroken;
+        return true;
+    }
+    if (record.tag == tags::kSaved) {
+        if (record.fields != "1:1" && record.fields != "1:0")
+            return false;
+        content.saved = record.fields == "1:1";
+        return true;
+    }
+    if (content.needsPair && IsListingRecord(record.tag))
+        return true;
     FieldReader reader(record.fields);
     const auto lines = [&](std::vector<Text>& into) {
         while (!reader.AtEnd()) {
@@ -249,43 +330,10 @@ bool IsUtf8(std::string_view bytes)
     return true;
 }
 
-std::uint32_t RecoveryCrc32(std::string_view bytes)
-{
-    // Eight bytes a step through eight tables (table k: a byte followed by k zero bytes), so
-    // that the whole copy of a large listing, tens of megabytes, is checked several times
-    // faster than byte by byte; the result is the same CRC-32.
-    static const std::array<std::array<std::uint32_t, 256>, 8> tables = [] {
-        std::array<std::array<std::uint32_t, 256>, 8> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[0][n] = c;
-        }
-        for (std::size_t k = 1; k < t.size(); ++k)
-            for (std::uint32_t n = 0; n < 256; ++n)
-                t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
-        return t;
-    }();
-    const auto byte = [&bytes](std::size_t at) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])); };
-    std::uint32_t crc = 0xFFFFFFFFu;
-    std::size_t at = 0;
-    for (; at + 8 <= bytes.size(); at += 8) {
-        const std::uint32_t low = crc ^ (byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 | byte(at + 3) << 24);
-        const std::uint32_t high = byte(at + 4) | byte(at + 5) << 8 | byte(at + 6) << 16 | byte(at + 7) << 24;
-        crc = tables[7][low & 0xFF] ^ tables[6][(low >> 8) & 0xFF] ^ tables[5][(low >> 16) & 0xFF] ^
-              tables[4][low >> 24] ^ tables[3][high & 0xFF] ^ tables[2][(high >> 8) & 0xFF] ^
-              tables[1][(high >> 16) & 0xFF] ^ tables[0][high >> 24];
-    }
-    for (; at < bytes.size(); ++at)
-        crc = tables[0][(crc ^ byte(at)) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
-
-std::string RecoveryCommitRecord(std::string_view records)
+std::string RecoveryCommitRecord(std::string_view records, RecoveryChecksum checksum)
 {
     std::string fields;
-    AddField(fields, CommitField(records));
+    AddField(fields, CommitField(records, checksum));
     std::string record;
     AddRecord(record, tags::kCommit, fields);
     return record;
@@ -300,7 +348,26 @@ std::string RecoveryHeader()
     return header;
 }
 
-std::string WholeRecoveryBatch(const RecoveredState& state)
+std::string RecoveryPairFields(const RecoveryPair& pair)
+{
+    std::string fields;
+    const auto number = [&](auto value) {
+        std::string digits;
+        AppendNumber(digits, value);
+        AddField(fields, digits);
+    };
+    AddField(fields, pair.codePath);
+    AddField(fields, pair.offsetPath);
+    number(pair.codeSize);
+    number(pair.offsetSize);
+    number(pair.codeTime);
+    number(pair.offsetTime);
+    AddField(fields, Hex8(pair.codeSum));
+    AddField(fields, Hex8(pair.offsetSum));
+    return fields;
+}
+
+std::string WholeRecoveryBatch(const RecoveredState& state, RecoveryChecksum checksum)
 {
     std::string batch;
     const auto listing = [&](std::string_view tag, const std::vector<Text>& lines, bool broken) {
@@ -326,11 +393,12 @@ std::string WholeRecoveryBatch(const RecoveredState& state)
     for (int cell = 0; cell < GlyphPattern::kCells; ++cell)
         dots[static_cast<std::size_t>(cell)] = state.pattern.Cell(cell) ? '1' : '0';
     single(tags::kDrawing, dots);
-    batch += RecoveryCommitRecord(batch);
+    batch += RecoveryCommitRecord(batch, checksum);
     return batch;
 }
 
-ParsedRecoveryFile ParseRecoveryFile(std::string_view file)
+ParsedRecoveryFile ParseRecoveryFile(std::string_view file, RecoveryChecksum checksum,
+                                     const RecoveredListings* pairListings)
 {
     ParsedRecoveryFile content;
     std::string_view rest = file;
@@ -358,19 +426,38 @@ ParsedRecoveryFile ParseRecoveryFile(std::string_view file)
     }
     rest.remove_prefix(versionEnd + 1);
 
-    content.status = RecoveryFileStatus::Damaged;
     const auto offset = [&] { return static_cast<std::size_t>(rest.data() - file.data()); };
     std::vector<std::size_t> batchEnds{offset()};
     std::vector<Record> batch;
     const char* batchStart = rest.data();
+    // What is read when the bytes end inside a batch: a write cut short keeps the batches
+    // before it. A cut inside the first batch leaves no work to go by, and is damage.
+    const auto cut = [&] {
+        if (batchEnds.size() < 2) {
+            return ParsedRecoveryFile();
+        }
+        content.status = RecoveryFileStatus::Cut;
+        content.batchEnds = std::move(batchEnds);
+        return std::move(content);
+    };
+    const auto damaged = [] { return ParsedRecoveryFile(); };
     while (!rest.empty()) {
-        const std::size_t space = rest.find(' ');
+        // A power cut may leave the room a write had taken filled with zeros.
+        if (rest.find_first_not_of('\0') == std::string_view::npos)
+            return cut();
         const std::size_t lineEnd = rest.find('\n');
-        if (space == std::string_view::npos || lineEnd == std::string_view::npos || space > lineEnd)
-            return content;
+        if (lineEnd == std::string_view::npos)
+            return cut();
+        const std::size_t space = rest.find(' ');
+        if (space == std::string_view::npos || space > lineEnd)
+            return damaged();
         const std::optional<std::uint64_t> length = ParseCount(rest.substr(space + 1, lineEnd - space - 1));
-        if (!length || *length >= rest.size() - lineEnd - 1 || rest[lineEnd + 1 + *length] != '\n')
-            return content;
+        if (!length)
+            return damaged();
+        if (*length >= rest.size() - lineEnd - 1)
+            return cut();
+        if (rest[lineEnd + 1 + *length] != '\n')
+            return damaged();
         const Record record{rest.substr(0, space), rest.substr(lineEnd + 1, *length)};
         const char* recordStart = rest.data();
         rest.remove_prefix(lineEnd + 1 + *length + 1);
@@ -381,17 +468,18 @@ ParsedRecoveryFile ParseRecoveryFile(std::string_view file)
         FieldReader reader(record.fields);
         const std::optional<std::string_view> crc = reader.Next();
         const std::string_view covered(batchStart, static_cast<std::size_t>(recordStart - batchStart));
-        if (!crc || !reader.AtEnd() || *crc != CommitField(covered))
-            return content;
-        for (const Record& change : batch)
-            if (!Apply(change, content.state))
-                return content;
+        if (!crc || !reader.AtEnd() || *crc != CommitField(covered, checksum))
+            return damaged();
+        const bool first = batchEnds.size() == 1;
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            if (!Apply(batch[i], content, pairListings, first && i == 0))
+                return damaged();
         batch.clear();
         batchStart = rest.data();
         batchEnds.push_back(offset());
     }
     if (!batch.empty())
-        return content;  // the last batch never got its commit: the write was cut short
+        return cut();  // the last batch never got its commit: the write was cut short
     content.status = RecoveryFileStatus::Whole;
     content.batchEnds = std::move(batchEnds);
     return content;

@@ -169,7 +169,7 @@ struct BitmapFont::Face {
     std::string bytes;  // the engine reads the face from these for as long as it lives
     int strikeHeight = 0;
     int ascent = 0;
-    std::size_t characters = 0;
+    std::u32string characters;  // every character it holds, in the order of their codes
 
     ~Face()
     {
@@ -237,7 +237,7 @@ BitmapFont BitmapFont::FromBytes(std::string_view bytes)
     face->ascent = static_cast<int>((ft->size->metrics.ascender + 32) >> 6);
     FT_UInt index = 0;
     for (FT_ULong code = FT_Get_First_Char(ft, &index); index != 0; code = FT_Get_Next_Char(ft, code, &index))
-        ++face->characters;
+        face->characters.push_back(static_cast<char32_t>(code));
     return BitmapFont(std::move(face));
 }
 
@@ -252,6 +252,11 @@ int BitmapFont::Ascent() const
 }
 
 std::size_t BitmapFont::CharacterCount() const
+{
+    return m_face->characters.size();
+}
+
+std::u32string BitmapFont::Characters() const
 {
     return m_face->characters;
 }

@@ -78,6 +78,8 @@ public:
     int StrikeHeight() const;  // in pixels
     int Ascent() const;        // pixels above the baseline
     std::size_t CharacterCount() const;
+    // Every character the font holds, in the order of their codes.
+    std::u32string Characters() const;
     std::string FamilyName() const;
 
     FontGlyph Glyph(char32_t character) const;

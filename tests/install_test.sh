@@ -27,6 +27,10 @@ cmake --install "$build" --prefix "$prefix" > "$scratch.log" 2>&1 || { cat "$scr
 share=$prefix/share
 
 [ -x "$prefix/bin/$executable" ] || fail "bin/$executable is not installed"
+# The command line, its manual page and its completion beside the editor.
+[ -x "$prefix/bin/pemra-znak" ] || fail "bin/pemra-znak is not installed"
+[ -f "$share/man/man1/pemra-znak.1.gz" ] || fail "share/man/man1/pemra-znak.1.gz is not installed"
+[ -f "$share/bash-completion/completions/pemra-znak" ] || fail "share/bash-completion/completions/pemra-znak is not installed"
 
 entry=$share/applications/$id.desktop
 mime_xml=$share/mime/packages/$id.xml

@@ -97,6 +97,32 @@ grep -q "xfonts-base" <<< "$depends" && fail "the package requires xfonts-base, 
 # gpasm, which the check in the assembler runs, is recommended too.
 grep -Eq "(^|, )gputils(,|$)" <<< "$recommends" || fail "the package does not recommend gputils"
 
+# The command line beside the editor: a program that runs without Qt, its manual page (packed,
+# rendering without a warning) and its bash completion.
+cli=/usr/bin/pemra-znak
+expect_file "$cli"
+if [ -x "$root$cli" ]; then
+    [ "$("$root$cli" --version)" = "pemra-znak $(dpkg-deb -f "$package" Version | cut -d- -f1)" ] ||
+        fail "$cli --version says: $("$root$cli" --version 2>&1)"
+    readelf -d "$root$cli" | grep -q "Shared library: \[libQt" && fail "$cli links Qt"
+else
+    fail "$cli is not executable"
+fi
+page=/usr/share/man/man1/pemra-znak.1.gz
+expect_file "$page"
+if [ -f "$root$page" ]; then
+    gzip -t "$root$page" || fail "$page is not packed with gzip"
+    warnings=$(zcat "$root$page" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>&1)
+    [ -z "$warnings" ] || fail "$page renders with warnings: $warnings"
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root$page" 2> /dev/null | grep -q "^EXIT STATUS" || fail "man cannot show $page"
+fi
+completion=/usr/share/bash-completion/completions/pemra-znak
+expect_file "$completion"
+if [ -f "$root$completion" ]; then
+    bash -c "source /usr/share/bash-completion/bash_completion && source '$root$completion' && complete -p pemra-znak" \
+        > /dev/null || fail "$completion does not load in bash"
+fi
+
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1

@@ -1,8 +1,16 @@
-// Not a test itself: the editor, started as the program starts it, and driven from within by
-// one of three scripts, so that a test can kill it and start it again as a separate process.
+// Not a test itself: the editor, started as the program starts it (signals and the session's
+// end handled as there), and driven from within by one of these scripts, so that a test can
+// kill it or signal it and start it again as a separate process.
 //   recovery_probe work <pair to load> <pair to save>   makes unsaved work, saves what a save
 //                                                       would write, waits for its copy, and
 //                                                       then runs until it is killed
+//   recovery_probe saved <pair to save>                 makes work and saves it as "Ulož do
+//                                                       súboru" does, then runs until killed
+//   recovery_probe open <pair> <pair to save>           opens the pair as the command line
+//                                                       does, generates two glyphs, saves what
+//                                                       a save would write, and runs on
+//   recovery_probe asking                               makes unsaved work, closes the window
+//                                                       and leaves its question unanswered
 //   recovery_probe restore <pair to save>               answers the recovery question with
 //                                                       Enter, saves, and ends normally
 //   recovery_probe look                                 tells whether it was asked anything
@@ -10,11 +18,13 @@
 #include "listing_files.h"
 #include "message_boxes.h"
 #include "recovery_copy.h"
+#include "session_end.h"
 #include "test_patterns.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -128,6 +138,62 @@ int Work(TFormZnak& window, const char* load, const char* save)
     return QApplication::exec();
 }
 
+// The copy as it is on the disk once every change is written.
+void Ready(TFormZnak& window)
+{
+    QTest::qWait(3 * RecoveryCopy::kWriteDelayMs);
+    window.Recovery().WriteNow();
+    const QFileInfo copy(window.Recovery().FilePath());
+    Print(QStringLiteral("ready %1 %2").arg(copy.exists() ? copy.size() : -1).arg(copy.filePath()));
+}
+
+int Saved(TFormZnak& window, const char* save)
+{
+    Answerer yes(Qt::Key_Escape, QString::fromUtf8("Áno"));
+    Generate(window, LetterA(), "A");
+    Generate(window, PatternOf({3, 11, 19, 27, 35}), QStringLiteral("minus"));
+    // Written before the save, so that the save has a copy to bring up to date.
+    QTest::qWait(3 * RecoveryCopy::kWriteDelayMs);
+    window.Recovery().WriteNow();
+    window.SavePairAs(QString::fromLocal8Bit(save));
+    Print(QStringLiteral("unsaved %1").arg(window.HasUnsavedGlyphs() ? 1 : 0));
+    Ready(window);
+    return QApplication::exec();
+}
+
+int Open(TFormZnak& window, const char* pair, const char* save)
+{
+    Answerer yes(Qt::Key_Escape, QString::fromUtf8("Áno"));
+    window.OpenPair(QString::fromLocal8Bit(pair));
+    Print(QStringLiteral("loaded %1").arg(window.State().OffsetListing().Count()));
+    Generate(window, LetterA(), QStringLiteral("po_nacitani"));
+    Generate(window, PatternOf({3, 11, 19, 27, 35}), QStringLiteral("druhy"));
+    SaveListings(window.State(), save);
+    Print(StateLine(window));
+    Ready(window);
+    return QApplication::exec();
+}
+
+int Asking(TFormZnak& window)
+{
+    {
+        Answerer yes(Qt::Key_Escape, QString::fromUtf8("Áno"));
+        Generate(window, LetterA(), "A");
+        Generate(window, PatternOf({3, 11, 19, 27, 35}), QStringLiteral("minus"));
+    }
+    Ready(window);
+    QTimer::singleShot(0, &window, [&window] { window.close(); });
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &window, [&look] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            Print(QStringLiteral("asking %1").arg(box->text()));
+            look.stop();
+        }
+    });
+    look.start(20);
+    return QApplication::exec();
+}
+
 int Restore(TFormZnak& window, const char* save)
 {
     Answerer enter(Qt::Key_Return);
@@ -156,15 +222,22 @@ int main(int argc, char* argv[])
     pemra::InitialiseApplication();
     const std::string mode = argc > 1 ? argv[1] : "";
     pemra::TFormZnak window;
+    const pemra::SessionEnd sessionEnd(application, window);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 2;
     if (mode == "work" && argc == 4)
         return pemra::test::Work(window, argv[2], argv[3]);
+    if (mode == "saved" && argc == 3)
+        return pemra::test::Saved(window, argv[2]);
+    if (mode == "open" && argc == 4)
+        return pemra::test::Open(window, argv[2], argv[3]);
+    if (mode == "asking")
+        return pemra::test::Asking(window);
     if (mode == "restore" && argc == 3)
         return pemra::test::Restore(window, argv[2]);
     if (mode == "look")
         return pemra::test::Look(window);
-    std::fputs("usage: recovery_probe work LOAD SAVE | restore SAVE | look\n", stderr);
+    std::fputs("usage: recovery_probe work LOAD SAVE | saved SAVE | asking | open PAIR SAVE | restore SAVE | look\n", stderr);
     return 2;
 }

@@ -96,6 +96,11 @@ TEST_F(RecoveryCopyTest, TheFileReadsBackAsTheWorkAfterEveryKindOfChange)
     for (const auto& [what, change] : changes) {
         change();
         copy->WriteNow();
+        // Before the first change there is nothing to keep, and no copy.
+        if (std::string_view(what) == "first write") {
+            EXPECT_FALSE(QFile::exists(copy->FilePath())) << what;
+            continue;
+        }
         EXPECT_TRUE(Written() == WorkOf(state, name)) << what;
     }
 }
@@ -202,27 +207,11 @@ QByteArray ThreeBatches(std::vector<qsizetype>& batchEnds)
     return file;
 }
 
-// The check of a batch is the CRC-32 every reader of the file computes: the standard check
-// value, and byte-by-byte computing for every length and every place a run starts.
+// The check of a batch is the program's one CRC-32, zlib's: the standard check value.
 TEST(RecoveryFileTest, TheChecksumIsTheStandardCrc32)
 {
-    EXPECT_EQ(RecoveryCrc32("123456789"), 0xCBF43926u);
-    EXPECT_EQ(RecoveryCrc32(""), 0u);
-    std::string bytes(300, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>(i * 131 + 7);
-    for (std::size_t from = 0; from < 9; ++from) {
-        for (std::size_t length = 0; from + length <= bytes.size(); length += 1 + length / 8) {
-            std::uint32_t crc = 0xFFFFFFFFu;
-            for (const char byte : std::string_view(bytes).substr(from, length)) {
-                crc ^= static_cast<unsigned char>(byte);
-                for (int bit = 0; bit < 8; ++bit)
-                    crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-            }
-            EXPECT_EQ(RecoveryCrc32(std::string_view(bytes).substr(from, length)), crc ^ 0xFFFFFFFFu)
-                << from << " " << length;
-        }
-    }
+    EXPECT_EQ(RecoveryChecksumOf("123456789"), 0xCBF43926u);
+    EXPECT_EQ(CommitRecord("123456789"), QByteArray("commit 10\n8:cbf43926\n"));
 }
 
 TEST(RecoveryFileTest, AFileCutAnywhereButAtTheEndOfAWriteIsSeenAsCut)
@@ -237,12 +226,26 @@ TEST(RecoveryFileTest, AFileCutAnywhereButAtTheEndOfAWriteIsSeenAsCut)
     EXPECT_EQ(whole.work.nameField, "N");
     EXPECT_EQ(whole.work.lastGlyphName, "L");
 
+    // Cut inside a later batch (a short write, a power cut during an append), the file holds
+    // the work of its whole batches, and says that its last batch was cut; cut inside the first,
+    // it holds nothing to go by.
     for (qsizetype size = 0; size < file.size(); ++size) {
         const RecoveryFileContent cut = ReadRecoveryFile(file.left(size));
+        const auto after = std::upper_bound(batchEnds.begin(), batchEnds.end(), size);
         const bool atBatchEnd = std::find(batchEnds.begin(), batchEnds.end(), size) != batchEnds.end();
-        EXPECT_EQ(cut.status, atBatchEnd ? RecoveryFileContent::Status::Whole : RecoveryFileContent::Status::Damaged)
-            << "cut at " << size;
+        if (atBatchEnd) {
+            EXPECT_EQ(cut.status, RecoveryFileContent::Status::Whole) << "cut at " << size;
+        } else if (after - batchEnds.begin() <= 1) {
+            EXPECT_EQ(cut.status, RecoveryFileContent::Status::Damaged) << "cut at " << size;
+        } else {
+            EXPECT_EQ(cut.status, RecoveryFileContent::Status::Cut) << "cut at " << size;
+            const RecoveryFileContent before = ReadRecoveryFile(file.left(*(after - 1)));
+            EXPECT_TRUE(cut.work == before.work) << "cut at " << size;
+        }
     }
+    // Zeros where a write had taken room, as a power cut may leave them, are a cut too.
+    EXPECT_EQ(ReadRecoveryFile(file.left(batchEnds[2] + 5) + QByteArray(300, '\0')).status,
+              RecoveryFileContent::Status::Cut);
 }
 
 TEST(RecoveryFileTest, EveryChangedByteIsSeen)
@@ -316,7 +319,7 @@ TEST(RecoveryFileTest, TheNameFieldIsTakenExactlyWhenQtKeepsItsBytes)
         std::string file = RecoveryHeader();
         RecoveredState state;
         state.nameFieldUtf8 = bytes;
-        file += WholeRecoveryBatch(state);
+        file += WholeRecoveryBatch(state, RecoveryChecksumOf);
         // Decoded as the reader does: a byte order mark at the start stays the character U+FEFF.
         QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
         const QString decoded = decoder.decode(name);
@@ -340,7 +343,7 @@ TEST(RecoveryFileTest, ANameStartingWithAByteOrderMarkComesBackWhole)
     RecoveredState state;
     state.nameFieldUtf8 = "\xEF\xBB\xBF" "A";
     state.codeLines = {" ;znak A   offset = 0"};
-    file += WholeRecoveryBatch(state);
+    file += WholeRecoveryBatch(state, RecoveryChecksumOf);
     const RecoveryFileContent content = ReadRecoveryFile(QByteArray(file.data(), static_cast<qsizetype>(file.size())));
     EXPECT_EQ(content.status, RecoveryFileContent::Status::Whole);
     EXPECT_EQ(content.work.nameField, QString(QChar(0xFEFF)) + QLatin1Char('A'));
@@ -373,7 +376,7 @@ TEST(RecoveryFileTest, TheWritersWholeCopyIsTheCoresWholeCopy)
     batch.NameField(QString::fromUtf8("\xC5\xBD"));
     batch.Drawing(state.pattern);
     const QByteArray written = batch.Take();
-    EXPECT_EQ(std::string(written.constData(), static_cast<std::size_t>(written.size())), WholeRecoveryBatch(state));
+    EXPECT_EQ(std::string(written.constData(), static_cast<std::size_t>(written.size())), WholeRecoveryBatch(state, RecoveryChecksumOf));
 }
 
 }  // namespace
@@ -382,7 +385,7 @@ TEST(RecoveryFileTest, TheWritersWholeCopyIsTheCoresWholeCopy)
 namespace pemra::test {
 namespace {
 
-TEST(RecoveryCopyFailureTest, AFailedWriteIsToldOnceAndTheWorkGoesOn)
+TEST(RecoveryCopyFailureTest, AFailedWriteIsToldEachTimeAndTheWorkGoesOn)
 {
     TempFolder home;
     // A file where the folder should be: nothing can be written under it, whoever runs this.
@@ -401,8 +404,302 @@ TEST(RecoveryCopyFailureTest, AFailedWriteIsToldOnceAndTheWorkGoesOn)
     EXPECT_FALSE(told.front().isEmpty());
     state.GenerateGlyph("B");
     copy.WriteNow();
-    EXPECT_EQ(told.size(), 1) << "told once while it keeps failing";
+    ASSERT_EQ(told.size(), 2) << "told at every write while it keeps failing";
+    EXPECT_FALSE(told.back().isEmpty());
     EXPECT_EQ(state.OffsetListing().Count(), 2u);
+}
+
+}  // namespace
+}  // namespace pemra::test
+
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+
+namespace pemra::test {
+namespace {
+
+// A file system of its own, as small as asked: a tmpfs mounted for the test (root only).
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const std::filesystem::path& at, const char* options) : m_at(at)
+    {
+        std::filesystem::create_directories(at);
+        m_mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, options) == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_at.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+
+private:
+    std::filesystem::path m_at;
+    bool m_mounted = false;
+};
+
+// Fills the file system with one file until a write fails; the file's path.
+std::filesystem::path Fill(const std::filesystem::path& folder)
+{
+    const std::filesystem::path filler = folder / "filler";
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string block(512, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    ::close(fd);
+    return filler;
+}
+
+RecoveryFileContent ReadCopyAt(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? ReadRecoveryFile(file.readAll()) : RecoveryFileContent();
+}
+
+class RecoveryDiskTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        disk = std::make_unique<SmallFileSystem>(home / "disk", "size=64k");
+        if (!disk->Mounted())
+            GTEST_SKIP() << "no small file system to be had (tmpfs needs root): " << std::strerror(errno);
+        copy = std::make_unique<RecoveryCopy>(state, [] { return QString(); }, Folder());
+        copy->OnFailure([this](const QString& why) { told << why; });
+    }
+    void TearDown() override
+    {
+        copy.reset();
+        disk.reset();
+    }
+    QString Folder() const { return QString::fromStdString((home / "disk" / "recovery").string()); }
+
+    TempFolder home;
+    std::unique_ptr<SmallFileSystem> disk;
+    EditorState state;
+    QStringList told;
+    std::unique_ptr<RecoveryCopy> copy;
+};
+
+// On a full disk neither a batch nor a whole copy replaces the good copy; the user is told at
+// every write while the copy is behind, and once there is room the next write is whole again.
+TEST_F(RecoveryDiskTest, AFullDiskNeverReplacesTheGoodCopy)
+{
+    for (int glyph = 0; glyph < 6; ++glyph)
+        state.GenerateGlyph("G" + std::to_string(glyph));
+    copy->WriteNow();
+    ASSERT_TRUE(told.isEmpty()) << told.join(" / ").toStdString();
+    const RecoveryFileContent good = ReadCopyAt(copy->FilePath());
+    ASSERT_EQ(good.status, RecoveryFileContent::Status::Whole);
+    ASSERT_EQ(good.work.GlyphCount(), 6u);
+
+    const std::filesystem::path filler = Fill(home / "disk");
+    // Many glyphs in one batch, so that it cannot fit in what the filler left.
+    for (int glyph = 6; glyph < 200; ++glyph)
+        state.GenerateGlyph("G" + std::to_string(glyph));
+    copy->WriteNow();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.back().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << told.back().toStdString();
+    EXPECT_TRUE(ReadCopyAt(copy->FilePath()).work == good.work) << "a failed batch is cut off again";
+
+    // The next write is a whole copy, which fails too, and leaves the good one.
+    state.GenerateGlyph("more");
+    copy->WriteNow();
+    ASSERT_EQ(told.size(), 2) << "told again while the copy is behind";
+    EXPECT_FALSE(told.back().isEmpty());
+    const RecoveryFileContent after = ReadCopyAt(copy->FilePath());
+    EXPECT_EQ(after.status, RecoveryFileContent::Status::Whole);
+    EXPECT_TRUE(after.work == good.work);
+    EXPECT_EQ(QDir(Folder()).entryList({"*.new"}, QDir::Files), QStringList()) << "no half copy is left";
+
+    std::filesystem::remove(filler);
+    state.GenerateGlyph("room again");
+    copy->WriteNow();
+    ASSERT_EQ(told.size(), 3);
+    EXPECT_TRUE(told.back().isEmpty()) << "a good write clears the failure";
+    const RecoveryFileContent caughtUp = ReadCopyAt(copy->FilePath());
+    EXPECT_EQ(caughtUp.status, RecoveryFileContent::Status::Whole);
+    EXPECT_EQ(caughtUp.work.GlyphCount(), 202u);
+    // And the journal goes on from the whole copy.
+    state.GenerateGlyph("and on");
+    copy->WriteNow();
+    EXPECT_EQ(ReadCopyAt(copy->FilePath()).work.GlyphCount(), 203u);
+    EXPECT_EQ(told.size(), 3);
+}
+
+// A data folder on a read-only file system: the user is told why, not that a file is missing.
+TEST(RecoveryCopyFailureTest, AReadOnlyDataFolderIsToldAsSuch)
+{
+    TempFolder home;
+    SmallFileSystem disk(home / "disk", "size=64k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no file system to mount read-only (tmpfs needs root)";
+    ASSERT_EQ(::mount("tmpfs", (home / "disk").c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    EditorState state;
+    RecoveryCopy copy(state, [] { return QString(); }, QString::fromStdString((home / "disk" / "data" / "recovery").string()));
+    QStringList told;
+    copy.OnFailure([&](const QString& why) { told << why; });
+    state.GenerateGlyph("A");
+    copy.WriteNow();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.front(), QString::fromLocal8Bit(std::strerror(EROFS)));
+}
+
+// A fresh copy writes nothing before there is work to keep.
+TEST(RecoveryCopyFailureTest, NothingIsWrittenBeforeThereIsWorkToKeep)
+{
+    TempFolder home;
+    EditorState state;
+    const QString folder = QString::fromStdString((home / "recovery").string());
+    RecoveryCopy copy(state, [] { return QString("typed"); }, folder);
+    state.ResetEditor();
+    state.SetCell(3, true);
+    copy.Changed();
+    copy.WriteNow();
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "not even the folder";
+    state.GenerateGlyph("A");
+    copy.WriteNow();
+    EXPECT_TRUE(QFileInfo::exists(copy.FilePath()));
+}
+
+std::size_t PeakMemoryKiB()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::size_t>(usage.ru_maxrss);
+}
+
+// In the copy's place a link to /dev/zero, a pipe no one writes to, or a file larger than any
+// copy: found at once, never read, and set aside (the link itself, not what it names).
+TEST(RecoveryFindTest, ALinkAPipeAndAHugeFileAreNotReadButSetAside)
+{
+    TempFolder home;
+    const std::filesystem::path folder = home / "recovery";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.copy");
+    ASSERT_EQ(::mkfifo((folder / "pipe.copy").c_str(), 0600), 0);
+    {
+        const int fd = ::open((folder / "huge.copy").c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_EQ(::ftruncate(fd, off_t(300) << 20), 0);  // sparse: no room taken
+        ::close(fd);
+    }
+    const std::size_t before = PeakMemoryKiB();
+    std::vector<AbandonedCopy> found = FindAbandonedCopies(QString::fromStdString(folder.string()));
+    EXPECT_LT(PeakMemoryKiB() - before, 16u * 1024) << "nothing was read into memory";
+    ASSERT_EQ(found.size(), 3u);
+    for (AbandonedCopy& copy : found) {
+        EXPECT_FALSE(copy.Readable()) << copy.Path().toStdString();
+        EXPECT_EQ(copy.Status(), RecoveryFileContent::Status::Foreign) << copy.Path().toStdString();
+        EXPECT_FALSE(copy.SetAside().isEmpty());
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "zero.copy.damaged"));
+    EXPECT_TRUE(std::filesystem::is_fifo(folder / "pipe.copy.damaged"));
+    EXPECT_TRUE(FindAbandonedCopies(QString::fromStdString(folder.string())).empty());
+}
+
+// A copy cut at any byte of its last batch still gives the work of the batches before it.
+TEST(RecoveryFindTest, ACopyCutAnywhereInItsLastBatchGivesItsWholeBatches)
+{
+    TempFolder home;
+    const QString folder = QString::fromStdString((home / "recovery").string());
+    EditorState state;
+    QByteArray bytes;
+    RecoveredWork before;
+    qsizetype lastBatch = 0;  // where the last batch starts
+    {
+        RecoveryCopy writer(state, [] { return QString("N"); }, folder);
+        for (int glyph = 0; glyph < 5; ++glyph) {
+            state.GenerateGlyph("G" + std::to_string(glyph));
+            writer.WriteNow();
+        }
+        const QByteArray five = ReadFile(writer.FilePath());
+        before = ReadRecoveryFile(five).work;
+        lastBatch = five.size();
+        state.GenerateGlyph("sixth");
+        writer.WriteNow();
+        bytes = ReadFile(writer.FilePath());
+        ASSERT_EQ(ReadRecoveryFile(bytes).work.GlyphCount(), 6u);
+    }
+    ASSERT_EQ(before.GlyphCount(), 5u);
+    for (qsizetype size = lastBatch + 1; size < bytes.size(); ++size) {
+        QFile cut(folder + "/cut.copy");
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cut.write(bytes.left(size));
+        cut.close();
+        std::vector<AbandonedCopy> found = FindAbandonedCopies(folder);
+        ASSERT_EQ(found.size(), 1u);
+        ASSERT_EQ(found.front().Status(), RecoveryFileContent::Status::Cut) << "cut at " << size;
+        EXPECT_TRUE(found.front().Work() == before) << "cut at " << size;
+    }
+}
+
+}  // namespace
+}  // namespace pemra::test
+
+namespace pemra::test {
+namespace {
+
+// A copy that starts from a pair reads its values alone without the pair's listings, and its
+// listings on top of them when they are given; the last "saved" record is what counts.
+TEST(RecoveryFileTest, ACopyStartingFromAPairReadsOnTopOfItsListings)
+{
+    const RecoveryPair pair{"/a/font.kod", "/a/font.kod.off", 12, 7, 1766650000123456789, -5, 0xDEADBEEF, 0x01234567};
+    LineList code;
+    code.SetText("base 1\r\nbase 2\r\n");
+    code.Append("added");
+    RecoveryBatch batch;
+    batch.Pair(pair);
+    batch.Appended(Listing::Code, code, 2);
+    batch.Removed(Listing::Code, 0);
+    batch.RunningOffset(9);
+    batch.Saved(false);
+    QByteArray file = RecoveryFileHeader() + batch.Take();
+
+    const RecoveryFileContent alone = ReadRecoveryFile(file);
+    ASSERT_EQ(alone.status, RecoveryFileContent::Status::Whole);
+    EXPECT_TRUE(alone.needsPair);
+    ASSERT_TRUE(alone.pair.has_value());
+    EXPECT_EQ(*alone.pair, pair);
+    EXPECT_EQ(alone.work.currentOffset, 9);
+    EXPECT_TRUE(alone.work.codeLines.empty());
+    EXPECT_FALSE(alone.saved);
+
+    RecoveredListings listings;
+    listings.codeLines = {"base 1", "base 2"};
+    listings.offsetLines = {"off"};
+    const RecoveryFileContent onTop = ReadRecoveryFile(file, &listings);
+    ASSERT_EQ(onTop.status, RecoveryFileContent::Status::Whole);
+    EXPECT_FALSE(onTop.needsPair);
+    EXPECT_EQ(onTop.work.codeLines, (std::vector<Text>{"base 2", "added"}));
+    EXPECT_EQ(onTop.work.offsetLines, (std::vector<Text>{"off"}));
+
+    batch.Saved(true);
+    file += batch.Take();
+    EXPECT_TRUE(ReadRecoveryFile(file).saved);
+    // A pair anywhere but first is damage: the listings before it would be lost.
+    batch.Pair(pair);
+    EXPECT_EQ(ReadRecoveryFile(file + batch.Take()).status, RecoveryFileContent::Status::Damaged);
+}
+
+// The pair's listing checksum covers every line, its break and the last line's ending.
+TEST(RecoveryFileTest, AListingsChecksumTellsEveryChange)
+{
+    const auto sum = [](const char* text) {
+        LineList lines;
+        lines.SetText(text);
+        return ListingChecksum(lines);
+    };
+    const std::uint32_t base = sum("a\r\nb\r\n");
+    EXPECT_EQ(base, sum("a\r\nb\r\n"));
+    EXPECT_EQ(base, sum("a\nb\n")) << "the lines are what counts, as the editor reads them";
+    for (const char* other : {"a\r\nb", "a\r\nc\r\n", "ab\r\n", "a\r\n\r\nb\r\n", "b\r\na\r\n", ""})
+        EXPECT_NE(sum(other), base) << other;
 }
 
 }  // namespace

@@ -219,7 +219,15 @@ TEST_F(RecoveryWindowTest, CutAndForeignCopiesAreReportedAndSetAsideButNeverRest
 
 TEST_F(RecoveryWindowTest, ACopyWithNothingToLoseGoesWithoutAQuestion)
 {
-    PlantCopy("empty.copy", [](EditorState& state, QString&) { state.ResetEditor(); });
+    // Such a copy is no longer written (there is nothing to keep), but earlier editors did.
+    PlantBytes("empty.copy", RecoveryFileHeader() + [] {
+        RecoveryBatch whole;
+        whole.Replaced(Listing::Code, LineList());
+        whole.Replaced(Listing::Offsets, LineList());
+        whole.RunningOffset(0);
+        whole.Drawing(GlyphPattern());
+        return whole.Take();
+    }());
     ModalBoxes boxes;
     window->OfferRecovery();
     EXPECT_TRUE(boxes.Seen().empty());
@@ -232,17 +240,24 @@ TEST_F(RecoveryWindowTest, EveryChangeInTheWindowIsInTheCopySoonAfter)
         QFile file(window->Recovery().FilePath());
         return file.open(QIODevice::ReadOnly) ? ReadRecoveryFile(file.readAll()) : RecoveryFileContent();
     };
+    // Until a glyph is generated there is nothing unsaved, and nothing is written.
+    ClickCell(5);
+    TypeInto("Edit_znak", "Q");
+    QTest::qWait(3 * RecoveryCopy::kWriteDelayMs);
+    EXPECT_EQ(Files(), QStringList()) << "a fresh editor writes no copy";
     const auto changes = std::vector<std::pair<const char*, std::function<bool(const RecoveredWork&)>>>{
-        {"a dot", [&](const RecoveredWork& work) { return work.pattern.Cell(5); }},
-        {"the name field", [&](const RecoveredWork& work) { return work.nameField == "Q"; }},
-        {"a glyph", [&](const RecoveredWork& work) { return work.offsetLines.size() == 1 && work.lastGlyphName == "Q"; }},
+        {"a glyph", [&](const RecoveredWork& work) {
+             return work.offsetLines.size() == 1 && work.lastGlyphName == "Q" && work.pattern.Cell(5);
+         }},
+        {"a dot", [&](const RecoveredWork& work) { return work.pattern.Cell(6); }},
+        {"the name field", [&](const RecoveredWork& work) { return work.nameField == "R"; }},
         {"the offset typed", [&](const RecoveredWork& work) { return work.currentOffset == 42; }},
     };
     for (std::size_t step = 0; step < changes.size(); ++step) {
         switch (step) {
-        case 0: ClickCell(5); break;
-        case 1: TypeInto("Edit_znak", "Q"); break;
-        case 2: Click("Button_generuj"); break;
+        case 0: Click("Button_generuj"); break;
+        case 1: ClickCell(6); break;
+        case 2: TypeInto("Edit_znak", "R"); break;
         case 3: TypeInto("Edit_offset", "42"); break;
         }
         QElapsedTimer clock;
@@ -254,6 +269,133 @@ TEST_F(RecoveryWindowTest, EveryChangeInTheWindowIsInTheCopySoonAfter)
             seen = content.status == RecoveryFileContent::Status::Whole && changes[step].second(content.work);
         }
         EXPECT_TRUE(seen) << changes[step].first;
+    }
+}
+
+// Escape, or the box's close button, answers neither: the copy stays for the next start, and
+// the editor starts empty.
+TEST_F(RecoveryWindowTest, EscapeAndClosingTheQuestionKeepTheCopyAndStartEmpty)
+{
+    for (const bool escape : {true, false}) {
+        PlantCopy("killed.copy", WorkWithTwoGlyphs);
+        const QByteArray planted = [] {
+            QFile file(Folder() + "/killed.copy");
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        int asked = 0;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, window.get(), [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            // Still open long after Escape or closing: answered, so that the test ends (and fails).
+            if (++asked > 10) {
+                box->buttons().front()->click();
+                return;
+            }
+            if (escape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+        });
+        answer.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        window->OfferRecovery();
+        answer.stop();
+        EXPECT_LT(clock.elapsed(), 10000) << "the question closed";
+        EXPECT_EQ(asked, 1) << (escape ? "Escape" : "close");
+        EXPECT_TRUE(ViewLines("MemoOffset").isEmpty());
+        EXPECT_EQ(Find<QLineEdit>("Edit_znak")->text(), "");
+        EXPECT_FALSE(window->HasUnsavedGlyphs());
+        QFile kept(Folder() + "/killed.copy");
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << (escape ? "Escape" : "close");
+        EXPECT_EQ(kept.readAll(), planted);
+        kept.close();
+        // Asked again at the next start.
+        ModalBoxes boxes({QString::fromUtf8("Zahodiť")});
+        window->OfferRecovery();
+        EXPECT_EQ(boxes.Seen().size(), 1u);
+        EXPECT_FALSE(QFile::exists(Folder() + "/killed.copy"));
+    }
+}
+
+// A copy whose last batch was cut short offers what its whole batches hold, and says that the
+// last change may be missing.
+TEST_F(RecoveryWindowTest, ACopyCutInItsLastBatchIsOfferedWithoutItsLastChange)
+{
+    QByteArray bytes;
+    {
+        EditorState state;
+        RecoveryCopy writer(state, [] { return QString(); }, Folder() + "/writer");
+        state.GenerateGlyph("A");
+        writer.WriteNow();
+        state.GenerateGlyph("B");
+        writer.WriteNow();
+        QFile file(writer.FilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+    }
+    PlantBytes("cut.copy", bytes.left(bytes.size() - 3));
+    QString summary;
+    QTimer enter;
+    QObject::connect(&enter, &QTimer::timeout, window.get(), [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !summary.isEmpty())
+            return;
+        summary = box->informativeText();
+        EXPECT_EQ(box->icon(), QMessageBox::Question);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    enter.start(20);
+    window->OfferRecovery();
+    enter.stop();
+    EXPECT_EQ(summary, QString::fromUtf8("1 znak, posledný: A\nPosledná zmena môže chýbať: jej zápis sa nedokončil."));
+    EXPECT_EQ(ViewLines("MemoOffset"), QStringList({"OFFSET_A   EQU   0x00  ;0"}));
+    EXPECT_TRUE(window->HasUnsavedGlyphs());
+    EXPECT_FALSE(QFile::exists(Folder() + "/cut.copy"));
+}
+
+// At a logout: without leave to ask, the copy keeps the work; with it, the unsaved-work question
+// comes, "Neukladať" lets the work go with the editor, and "Zrušiť" keeps the session going.
+TEST_F(RecoveryWindowTest, AtALogoutTheWorkIsAskedAboutOrKept)
+{
+    using Question = TFormZnak::SessionQuestion;
+    struct Case {
+        const char* what;
+        Question question;
+        QString answer;
+        bool ends;
+        std::size_t boxes;
+        bool copyAfterEnd;
+    };
+    const Case cases[] = {
+        {"no leave to ask", Question::NotAllowed, QString(), true, 0, true},
+        {"Neukladať", Question::Allowed, QString::fromUtf8("&Neukladať"), true, 1, false},
+        {"Zrušiť", Question::Allowed, QString::fromUtf8("&Zrušiť"), false, 1, false},
+    };
+    for (const Case& c : cases) {
+        QDir(Folder()).removeRecursively();
+        SetUpWindow();
+        ClickCell(0);
+        TypeInto("Edit_znak", "A");
+        Click("Button_generuj");
+        ASSERT_TRUE(window->HasUnsavedGlyphs());
+        ModalBoxes boxes({c.answer});
+        EXPECT_EQ(window->SessionEnds(c.question), c.ends) << c.what;
+        EXPECT_EQ(boxes.Seen().size(), c.boxes) << c.what;
+        const QString copy = window->Recovery().FilePath();
+        if (!c.ends) {
+            EXPECT_TRUE(window->HasUnsavedGlyphs()) << c.what;
+            continue;
+        }
+        window.reset();  // the session's end ends the editor
+        EXPECT_EQ(QFile::exists(copy), c.copyAfterEnd) << c.what;
+        if (c.copyAfterEnd) {
+            QFile file(copy);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(ReadRecoveryFile(file.readAll()).work.GlyphCount(), 1u) << c.what;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "font_pictures.h"
 #include "font_words.h"
 #include "character_names.h"
+#include "font_import.h"
 #include "listing_generator.h"
 
 #include <QComboBox>
@@ -273,13 +274,16 @@ void FontDialog::ShowCharacters()
     std::u32string typed;
     for (const uint code : codes)
         typed.push_back(static_cast<char32_t>(code));
-    m_chosen = ChosenCharacters(typed);
-    m_names = RunGlyphNames(m_chosen, m_actions.lastGlyphName ? m_actions.lastGlyphName() : Text());
-    m_glyphs.clear();
+    FontImport run = PlanFontImport(m_font ? &*m_font : nullptr, typed,
+                                    m_actions.currentOffset ? m_actions.currentOffset() : 0,
+                                    m_actions.lastGlyphName ? m_actions.lastGlyphName() : Text());
+    m_chosen = std::move(run.characters);
+    m_names = std::move(run.names);
+    m_glyphs = std::move(run.glyphs);
     m_previews->clear();
     if (m_font) {
         for (std::size_t i = 0; i < m_chosen.size(); ++i) {
-            const FontGlyph& glyph = m_glyphs.emplace_back(m_font->Glyph(m_chosen[i]));
+            const FontGlyph& glyph = m_glyphs[i];
             // The name under the character, unless it is the character itself.
             const QString character = CharacterText(m_chosen[i]);
             const QString name = DecodeCp1250(m_names[i]);
@@ -385,21 +389,26 @@ void FontDialog::GenerateAllClick()
         ShowMessage(FromUtf8("Najprv vyberte súbor písma, ktoré sa dá použiť."));
         return;
     }
-    if (m_chosen.empty()) {
+    const FontImport run = PlanFontImport(&*m_font, m_chosen, m_actions.currentOffset(),
+                                          m_actions.lastGlyphName ? m_actions.lastGlyphName() : Text());
+    switch (run.Refused()) {
+    case FontImport::Refusal::None:
+        break;
+    case FontImport::Refusal::NoCharacters:
         ShowMessage(FromUtf8("Napíšte znaky, ktoré sa majú generovať, alebo vyberte predvoľbu."));
         return;
-    }
-    if (const QString missing = UnusableCharacters(FontGlyph::Fit::Missing); !missing.isEmpty()) {
-        ShowMessage(FromUtf8("Písmo nemá tieto znaky: %1. Vynechajte ich; nič sa negenerovalo.").arg(missing));
+    case FontImport::Refusal::MissingCharacters:
+        ShowMessage(FromUtf8("Písmo nemá tieto znaky: %1. Vynechajte ich; nič sa negenerovalo.")
+                        .arg(UnusableCharacters(FontGlyph::Fit::Missing)));
+        return;
+    case FontImport::Refusal::BrokenCharacters:
+        ShowMessage(FromUtf8("Bitmapy týchto znakov sa v písme nedajú prečítať: %1. Nič sa negenerovalo.")
+                        .arg(UnusableCharacters(FontGlyph::Fit::Broken)));
         return;
     }
-    if (const QString broken = UnusableCharacters(FontGlyph::Fit::Broken); !broken.isEmpty()) {
-        ShowMessage(FromUtf8("Bitmapy týchto znakov sa v písme nedajú prečítať: %1. Nič sa negenerovalo.").arg(broken));
-        return;
-    }
-    const std::int64_t start = m_actions.currentOffset();
-    const std::int64_t last = start + static_cast<std::int64_t>(m_chosen.size()) * kBytesPerGlyph - 1;
-    if (last > 255) {
+    const std::int64_t start = run.firstOffset;
+    const std::int64_t last = run.lastOffset;
+    if (run.PastByteLimit()) {
         QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
                         FromUtf8("%1 %2 %3 tabuľky, od offsetu %4 po %5, a to je viac "
                                  "ako 255, najvyšší offset, ktorý udrží bajt. Generovať ich aj tak?")
@@ -417,12 +426,8 @@ void FontDialog::GenerateAllClick()
         if (box.clickedButton() != yes)
             return;
     }
-    std::vector<NamedGlyph> glyphs;
-    glyphs.reserve(m_glyphs.size());
-    for (std::size_t i = 0; i < m_glyphs.size(); ++i)
-        glyphs.push_back({m_names[i], m_glyphs[i].pattern});
     ShowMessage({});
-    if (m_actions.generateAll(glyphs))
+    if (m_actions.generateAll(run.NamedGlyphs()))
         accept();
 }
 

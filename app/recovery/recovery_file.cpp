@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include "checksum.h"
 #include "recovery_format.h"
 
 #include <algorithm>
@@ -197,9 +198,34 @@ QByteArray RecoveryBatch::Take()
     return batch;
 }
 
+void RecoveryBatch::Saved(bool saved)
+{
+    QByteArray fields;
+    AddField(fields, saved ? "1" : "0");
+    Record(tags::kSaved, fields);
+}
+
+void RecoveryBatch::Pair(const RecoveryPair& pair)
+{
+    const std::string fields = RecoveryPairFields(pair);
+    Record(tags::kPair, QByteArray(fields.data(), static_cast<qsizetype>(fields.size())));
+}
+
+std::uint32_t RecoveryChecksumOf(std::string_view bytes)
+{
+    return Crc32(bytes);
+}
+
+std::uint32_t ListingChecksum(const LineList& lines)
+{
+    std::uint32_t sum = 0;
+    lines.ForEachLine([&sum](std::string_view line) { sum = Crc32("\r\n", Crc32(line, sum)); });
+    return Crc32(lines.LastLineBroken() ? "1" : "0", sum);
+}
+
 QByteArray CommitRecord(std::string_view records)
 {
-    const std::string commit = RecoveryCommitRecord(records);
+    const std::string commit = RecoveryCommitRecord(records, RecoveryChecksumOf);
     return QByteArray(commit.data(), static_cast<qsizetype>(commit.size()));
 }
 
@@ -221,12 +247,21 @@ QString DecodeNameField(const QByteArray& utf8)
 
 }  // namespace
 
-RecoveryFileContent ReadRecoveryFile(const QByteArray& file)
+RecoveryFileContent ReadRecoveryFile(const QByteArray& file, const RecoveredListings* pairListings)
 {
-    ParsedRecoveryFile parsed = ParseRecoveryFile(View(file));
+    return ReadRecoveryFile(View(file), pairListings);
+}
+
+RecoveryFileContent ReadRecoveryFile(std::string_view file, const RecoveredListings* pairListings)
+{
+    ParsedRecoveryFile parsed = ParseRecoveryFile(file, RecoveryChecksumOf, pairListings);
     RecoveryFileContent content;
+    content.pair = std::move(parsed.pair);
+    content.needsPair = parsed.needsPair;
+    content.saved = parsed.saved;
     switch (parsed.status) {
     case RecoveryFileStatus::Whole: content.status = RecoveryFileContent::Status::Whole; break;
+    case RecoveryFileStatus::Cut: content.status = RecoveryFileContent::Status::Cut; break;
     case RecoveryFileStatus::Foreign: content.status = RecoveryFileContent::Status::Foreign; break;
     case RecoveryFileStatus::Newer: content.status = RecoveryFileContent::Status::Newer; break;
     case RecoveryFileStatus::Damaged: content.status = RecoveryFileContent::Status::Damaged; break;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
     void LastGlyphName(std::string_view name);
     void NameField(const QString& text);
     void Drawing(const GlyphPattern& pattern);
+    // Whether the work equals what was last saved or loaded.
+    void Saved(bool saved);
+    // The listings are those of this pair: the first record of a copy that starts from a pair.
+    void Pair(const RecoveryPair& pair);
 
     bool Empty() const { return m_bytes.isEmpty(); }
     qsizetype Size() const { return m_bytes.size(); }
@@ -69,20 +74,37 @@ private:
 // The record that closes a batch of these records.
 QByteArray CommitRecord(std::string_view records);
 
+// The checksum of a batch's records: zlib's CRC-32, the program's one checksum.
+std::uint32_t RecoveryChecksumOf(std::string_view bytes);
+
+// The checksum of a listing that a pair record keeps (recovery_format.h): every line followed by
+// CR LF, then '1' or '0' for the last line's break.
+std::uint32_t ListingChecksum(const LineList& lines);
+
 // The first lines of every recovery file.
 QByteArray RecoveryFileHeader();
 
 struct RecoveryFileContent {
     enum class Status {
         Whole,    // read to its end; work holds it
+        Cut,      // its last batch was cut short; work holds the batches before it
         Foreign,  // not a recovery file of this editor
         Newer,    // written by a later version of the editor
         Damaged,  // cut off or changed
     };
     Status status = Status::Damaged;
     RecoveredWork work;
+    // The pair the work's listings started from, for a copy that began with one; without its
+    // listings given, needsPair is set and work's listings are empty.
+    std::optional<RecoveryPair> pair;
+    bool needsPair = false;
+    // Nothing in the work differs from what was last saved or loaded.
+    bool saved = false;
+
+    bool Readable() const { return status == Status::Whole || status == Status::Cut; }
 };
 
-RecoveryFileContent ReadRecoveryFile(const QByteArray& bytes);
+RecoveryFileContent ReadRecoveryFile(std::string_view bytes, const RecoveredListings* pairListings = nullptr);
+RecoveryFileContent ReadRecoveryFile(const QByteArray& bytes, const RecoveredListings* pairListings = nullptr);
 
 }  // namespace pemra

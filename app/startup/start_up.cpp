@@ -3,6 +3,7 @@
 #include "Upemraznak.h"
 #include "font_set_up_ahead.h"
 #include "message_boxes.h"
+#include "session_end.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -174,6 +175,7 @@ int RunEditor(int argc, char* argv[])
     }
 
     TFormZnak FormZnak;
+    const SessionEnd sessionEnd(application, FormZnak);
     FormZnak.show();
     // Once the window is on the screen, the work of an editor that did not end is offered.
     QTimer::singleShot(0, &FormZnak, &TFormZnak::OfferRecovery);

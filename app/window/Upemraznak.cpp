@@ -161,8 +161,13 @@ TFormZnak::TFormZnak(QWidget* parent)
     CreateControls();
     m_history = new EditHistory(m_state, *this, this);
     m_recovery = std::make_unique<RecoveryCopy>(m_state, [this] { return Edit_znak->text(); }, RecoveryCopy::DefaultFolder());
+    // Told at every failed write, and kept in the status line until a write succeeds again.
     m_recovery->OnFailure([this](const QString& why) {
-        statusBar()->showMessage(QString::fromUtf8("Kópiu neuloženej práce sa nepodarilo zapísať: ") + why, 5000);
+        const QString told = QString::fromUtf8("Kópiu neuloženej práce sa nepodarilo zapísať: ");
+        if (!why.isEmpty())
+            statusBar()->showMessage(told + why);
+        else if (statusBar()->currentMessage().startsWith(told))
+            statusBar()->clearMessage();
     });
     CreateMenus();
     ConnectHandlers();
@@ -362,8 +367,42 @@ void TFormZnak::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Saved or let go: a copy kept for the session's end is not wanted any more.
+    m_recovery->RemoveAtEnd();
     event->accept();
 }
+
+// --- The end of the session: a signal (SIGTERM, SIGHUP, SIGINT) and the desktop's logout. ---
+
+void TFormZnak::EndWithoutQuestion()
+{
+    // Let go at the logout, and not changed since: nothing to keep.
+    if (m_workLetGo == m_state.ListingsRevision())
+        m_recovery->RemoveAtEnd();
+    else
+        m_recovery->EndKeepingUnsavedWork();
+    QCoreApplication::exit(0);
+}
+
+bool TFormZnak::SessionEnds(SessionQuestion question)
+{
+    if (!HasUnsavedGlyphs())
+        return true;
+    if (question == SessionQuestion::NotAllowed) {
+        // No question may be asked: the copy keeps the work for the next start.
+        m_recovery->EndKeepingUnsavedWork();
+        return true;
+    }
+    m_recovery->WriteNow();
+    if (!MayDiscardGlyphs(UnsavedGlyphsOccasion::Close))
+        return false;
+    // Saved, or "Neukladať": the end that follows keeps no copy.
+    m_workLetGo = m_state.ListingsRevision();
+    m_recovery->RemoveAtEnd();
+    return true;
+}
+
+// --- end of the session's end ---
 
 bool TFormZnak::MayDiscardGlyphs(UnsavedGlyphsOccasion occasion)
 {
@@ -462,13 +501,19 @@ bool TFormZnak::SavePair()
     const QString file = m_fileDialogs->ChooseFileToSave();
     if (file.isEmpty())
         return false;
+    SavePairAs(file);
+    return true;
+}
+
+void TFormZnak::SavePairAs(const QString& file)
+{
     const PairReport report = SaveListings(m_state, ToPath(file));
     MarkSaved();
+    m_recovery->PairLoaded(file);  // the copy now starts from the pair saved
     PairUsed(file);
     statusBar()->showMessage(QString::fromUtf8("Uložené: %1").arg(QFileInfo(file).fileName()), 5000);
     for (const Text& notice : report.notices)
         ShowNotice(DecodeCp1250(notice));
-    return true;
 }
 
 void TFormZnak::Button_zo_suboruClick()
@@ -518,11 +563,13 @@ void TFormZnak::LoadPair(const QString& codeFile)
     } catch (...) {
         if (loaded) {
             MarkSaved();
+            m_recovery->PairLoaded(codeFile);
             PairUsed(codeFile);
         }
         throw;
     }
     MarkSaved();
+    m_recovery->PairLoaded(codeFile);  // the copy keeps the pair's identity, not its listings
     PairUsed(codeFile);
     statusBar()->showMessage(QString::fromUtf8("Načítané: %1").arg(QFileInfo(codeFile).fileName()), 5000);
 }
@@ -744,29 +791,44 @@ void TFormZnak::OfferRecovery()
 {
     std::vector<AbandonedCopy> copies = FindAbandonedCopies(QDir(m_recovery->Folder()).absolutePath());
     bool asked = false;
+    // what: the error's text, with %1 for the copy's name and %2 for what else it names.
+    const auto setAside = [](AbandonedCopy& copy, const QString& what, const QString& other = QString()) {
+        const QString name = QDir::toNativeSeparators(copy.Path());
+        const QString aside = QDir::toNativeSeparators(copy.SetAside());
+        ShowErrorBox((other.isNull() ? what.arg(name) : what.arg(name, other)) +
+                     (aside.isEmpty() ? QString::fromUtf8("; nedala sa ani odložiť")
+                                      : QString::fromUtf8("; je odložená ako „%1“").arg(aside)));
+    };
     for (AbandonedCopy& copy : copies) {
         if (!copy.Readable()) {
-            const QString name = QDir::toNativeSeparators(copy.Path());
-            const QString aside = QDir::toNativeSeparators(copy.SetAside());
-            const QString what =
-                copy.Status() == RecoveryFileContent::Status::Foreign
-                    ? QString::fromUtf8("Súbor „%1“ medzi kópiami neuloženej práce nie je kópiou tohto editora")
-                : copy.Status() == RecoveryFileContent::Status::Newer
-                    ? QString::fromUtf8("Kópiu neuloženej práce „%1“ zapísala novšia verzia editora, táto ju nevie obnoviť")
-                    : QString::fromUtf8("Kópia neuloženej práce „%1“ je neúplná alebo poškodená a nedá sa obnoviť");
-            ShowErrorBox(what.arg(name) + (aside.isEmpty() ? QString::fromUtf8("; nedala sa ani odložiť")
-                                                          : QString::fromUtf8("; je odložená ako „%1“").arg(aside)));
+            setAside(copy,
+                     copy.Status() == RecoveryFileContent::Status::Foreign
+                         ? QString::fromUtf8("Súbor „%1“ medzi kópiami neuloženej práce nie je kópiou tohto editora")
+                     : copy.Status() == RecoveryFileContent::Status::Newer
+                         ? QString::fromUtf8("Kópiu neuloženej práce „%1“ zapísala novšia verzia editora, táto ju nevie obnoviť")
+                         : QString::fromUtf8("Kópia neuloženej práce „%1“ je neúplná alebo poškodená a nedá sa obnoviť"));
             continue;
         }
-        if (copy.Work().Empty()) {
+        // Work that equals what was last saved or loaded is on the disk already.
+        if (copy.Content().saved || (!copy.Content().needsPair && copy.Work().Empty())) {
             copy.Discard();
             continue;
         }
         // One copy per start: the window holds one work; the others wait for the next start.
         if (asked)
             continue;
+        if (copy.Content().needsPair && !copy.ReadOnTopOfPair()) {
+            const QString pair = QDir::toNativeSeparators(QFile::decodeName(copy.Content().pair->codePath.c_str()));
+            setAside(copy,
+                     QString::fromUtf8("Kópia neuloženej práce „%1“ obsahuje len zmeny dvojice „%2“, "
+                                       "ktorá sa odvtedy zmenila alebo chýba, a tak sa nedá obnoviť"),
+                     pair);
+            continue;
+        }
         asked = true;
-        switch (AskRestoreWork(copy.Work(), this)) {
+        const RecoveredEnd end = copy.Status() == RecoveryFileContent::Status::Cut ? RecoveredEnd::LastChangeMayBeMissing
+                                                                                 : RecoveredEnd::Whole;
+        switch (AskRestoreWork(copy.Work(), this, end)) {
         case RecoveryAnswer::Restore:
             RestoreWork(copy.Work());
             // This window's own copy holds the work before the old one goes.

@@ -83,6 +83,15 @@ public:
     void OfferRecovery();
     // The recovery copy of this window's work.
     RecoveryCopy& Recovery() { return *m_recovery; }
+    // The end of the session (session_end.h): a signal ends the editor without a question,
+    // keeping the copy only when it holds unsaved work; at a logout the unsaved-work question
+    // comes when the session manager allows it, else the copy is kept.
+    void EndWithoutQuestion();
+    // The desktop session is ending; false when the user chose to go on working.
+    enum class SessionQuestion { Allowed, NotAllowed };
+    bool SessionEnds(SessionQuestion question);
+    // Saves the pair to this code file, as "Ulož do súboru" does once its dialog chose it.
+    void SavePairAs(const QString& file);
 
     // The glyph blocks of the code listing, read back as it changes.
     const GlyphReader& CodeGlyphs() const { return *m_codeGlyphs; }
@@ -197,6 +206,8 @@ private:
 
     // Declared after the state it follows, so that it goes first.
     std::unique_ptr<RecoveryCopy> m_recovery;
+    // The listings' revision when the user, at a logout, saved or let the unsaved work go.
+    std::optional<std::uint64_t> m_workLetGo;
 };
 
 }  // namespace pemra

@@ -14,16 +14,18 @@
 
 namespace pemra {
 
-// A glyph of the font as every dialect sees it: its name (Windows-1250 bytes), its five column
-// bytes in the listing's own layout (bit 0 the top dot) and its offset in the table.
-struct FontGlyph {
+// A glyph of the table as every dialect sees it: its name (Windows-1250 bytes), its five column
+// bytes in the listing's own layout (bit 0 the top dot) and its offset in the table. Not named
+// FontGlyph: fonts/bitmap_font.h has a class of that name, and two classes of one name in one
+// program (the command line links both) break the program's inline functions.
+struct TableGlyph {
     Text name;
     GlyphBytes bytes{};
     std::int32_t offset = 0;
 
-    friend bool operator==(const FontGlyph&, const FontGlyph&) = default;
+    friend bool operator==(const TableGlyph&, const TableGlyph&) = default;
 };
-using GlyphTable = std::vector<FontGlyph>;
+using GlyphTable = std::vector<TableGlyph>;
 
 // The glyph blocks of a code listing, in listing order; lines that are not glyph blocks are
 // left out.
@@ -57,7 +59,7 @@ struct ReadOptions {
     char32_t firstCharacter = U' ';  // the character of the first glyph whose name no comment gives
 };
 struct ReadResult {
-    std::vector<FontGlyph> glyphs;  // names and drawings; offsets as read, or 0
+    std::vector<TableGlyph> glyphs;  // names and drawings; offsets as read, or 0
     std::optional<ReadProblem> problem;
 };
 

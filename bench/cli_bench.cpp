@@ -1,0 +1,213 @@
+// pemra-znak against the floors of the machine, each pair measured alternately (spawned and
+// waited for where a program runs), the medians and their ratio as counters:
+//   - start-up of --version against a C program that prints one line;
+//   - import of every character of 5x8.pcf.gz against FreeType reading them all and the same
+//     bytes written to two files;
+//   - info of a pair of 100 000 glyphs against reading its two files.
+#include "editor_state.h"
+#include "listing_files.h"
+
+#include <benchmark/benchmark.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace pemra::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const char kMiscFixed[] = "/usr/share/fonts/X11/misc/5x8.pcf.gz";
+
+// Runs the program with its output to /dev/null and waits for it; its exit status.
+int Spawn(const std::vector<std::string>& arguments)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> copies = arguments;
+    std::vector<char*> argv;
+    for (std::string& argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int error = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        throw std::runtime_error("cannot start " + arguments[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double Seconds(const std::function<void()>& run)
+{
+    const auto start = Clock::now();
+    run();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The program and its floor, one after the other in turn; the iteration's time is the
+// program's, the counters the medians in milliseconds and the ratio.
+void Alternate(benchmark::State& state, const std::function<void()>& program, const std::function<void()>& floor)
+{
+    std::vector<double> programTimes;
+    std::vector<double> floorTimes;
+    bool floorFirst = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (floorFirst)
+            floorTimes.push_back(Seconds(floor));
+        state.ResumeTiming();
+        programTimes.push_back(Seconds(program));
+        state.PauseTiming();
+        if (!floorFirst)
+            floorTimes.push_back(Seconds(floor));
+        floorFirst = !floorFirst;
+        state.ResumeTiming();
+    }
+    const double programMedian = Median(programTimes);
+    const double floorMedian = Median(floorTimes);
+    state.counters["program_ms"] = programMedian * 1e3;
+    state.counters["floor_ms"] = floorMedian * 1e3;
+    state.counters["ratio"] = programMedian / floorMedian;
+}
+
+void BM_StartupOfVersionAgainstOneLineC(benchmark::State& state)
+{
+    Alternate(
+        state, [] { Spawn({PEMRA_ZNAK, "--version"}); }, [] { Spawn({ONE_LINE_C}); });
+}
+BENCHMARK(BM_StartupOfVersionAgainstOneLineC)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+class Scratch {
+public:
+    Scratch()
+    {
+        std::string pattern = (fs::temp_directory_path() / "pemra-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("no scratch folder");
+        path = pattern;
+    }
+    ~Scratch() { fs::remove_all(path); }
+    fs::path path;
+};
+
+void WriteFile(const fs::path& file, const std::string& bytes)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0)
+        throw std::runtime_error("cannot write " + file.string());
+    ::close(fd);
+}
+
+std::string ReadFile(const fs::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("cannot read " + file.string());
+    std::string bytes(static_cast<std::size_t>(fs::file_size(file)), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got <= 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// Every character of the font read and rendered through FreeType, as the import reads them.
+std::size_t ReadWholeFontWithFreeType()
+{
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, kMiscFixed, 0, &face) != 0)
+        throw std::runtime_error("FreeType cannot read the font");
+    FT_Select_Size(face, 0);
+    std::size_t dots = 0;
+    FT_UInt index = 0;
+    for (FT_ULong code = FT_Get_First_Char(face, &index); index != 0; code = FT_Get_Next_Char(face, code, &index)) {
+        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) == 0)
+            dots += face->glyph->bitmap.rows * static_cast<unsigned>(face->glyph->bitmap.pitch);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return dots;
+}
+
+void BM_ImportWholeFontAgainstFreeTypeAndWrite(benchmark::State& state)
+{
+    Scratch scratch;
+    const fs::path pair = scratch.path / "all.kod";
+    if (Spawn({PEMRA_ZNAK, "import", kMiscFixed, "--all", "-o", pair.string()}) != 0) {
+        state.SkipWithError("the import failed");
+        return;
+    }
+    const std::string code = ReadFile(pair);
+    const std::string offsets = ReadFile(pair.string() + ".off");
+    Alternate(
+        state, [&] { Spawn({PEMRA_ZNAK, "import", kMiscFixed, "--all", "--force", "-o", pair.string()}); },
+        [&] {
+            benchmark::DoNotOptimize(ReadWholeFontWithFreeType());
+            WriteFile(scratch.path / "floor.kod", code);
+            WriteFile(scratch.path / "floor.kod.off", offsets);
+        });
+    state.counters["glyphs"] = static_cast<double>(std::count(offsets.begin(), offsets.end(), '\n'));
+}
+BENCHMARK(BM_ImportWholeFontAgainstFreeTypeAndWrite)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_InfoOf100000GlyphsAgainstReadingThePair(benchmark::State& state)
+{
+    Scratch scratch;
+    const fs::path pair = scratch.path / "large.kod";
+    {
+        EditorState editor;
+        std::vector<NamedGlyph> glyphs;
+        GlyphPattern pattern;
+        for (int i = 0; i < 100000; ++i) {
+            pattern.SetCell(i % GlyphPattern::kCells, i % 3 != 0);
+            glyphs.push_back({"G" + std::to_string(i), pattern});
+        }
+        editor.GenerateGlyphs(glyphs);
+        SaveListings(editor, pair);
+    }
+    Alternate(
+        state, [&] { Spawn({PEMRA_ZNAK, "info", pair.string()}); },
+        [&] {
+            benchmark::DoNotOptimize(ReadFile(pair).size());
+            benchmark::DoNotOptimize(ReadFile(pair.string() + ".off").size());
+        });
+}
+BENCHMARK(BM_InfoOf100000GlyphsAgainstReadingThePair)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace pemra::bench
+
+BENCHMARK_MAIN();

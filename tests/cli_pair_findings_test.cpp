@@ -1,0 +1,89 @@
+// What info finds in a pair: the label rules, names used twice, bytes past 255, the pair check
+// and an offset that does not convert, each at its line.
+#include "editor_state.h"
+#include "pair_findings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace pemra {
+namespace {
+
+using Kind = PairFinding::Kind;
+
+// Glyphs generated at the offsets given (-1: where the last one ended).
+std::unique_ptr<EditorState> Generated(const std::vector<std::pair<Text, int>>& glyphs)
+{
+    auto made = std::make_unique<EditorState>();
+    EditorState& state = *made;
+    for (const auto& [name, offset] : glyphs) {
+        if (offset >= 0)
+            state.SetCurrentOffset(offset);
+        state.GenerateGlyph(name);
+    }
+    return made;
+}
+
+std::vector<PairFinding> Findings(const std::unique_ptr<EditorState>& state, std::size_t pastLimit = 0)
+{
+    return FindPairProblems(state->CodeListing(), state->OffsetListing(), pastLimit);
+}
+
+TEST(PairFindingsTest, AFinePairHasNone)
+{
+    EXPECT_TRUE(Findings(Generated({{"A", -1}, {"B", -1}, {"c_caron", -1}})).empty());
+}
+
+TEST(PairFindingsTest, ANameUsedTwiceCountsOnlyWithAnotherOffset)
+{
+    // The same offset again is a second EQU gpasm takes.
+    EXPECT_TRUE(Findings(Generated({{"X", 0}, {"Y", -1}, {"X", 0}})).empty());
+    const std::vector<PairFinding> findings = Findings(Generated({{"X", 0}, {"Y", -1}, {"X", -1}}));
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].kind, Kind::NameUsedTwice);
+    EXPECT_EQ(findings[0].line, 3u);
+    EXPECT_EQ(findings[0].otherLine, 1u);
+    EXPECT_EQ(findings[0].otherOffset, 0);
+    EXPECT_EQ(findings[0].glyph, Text("X"));
+}
+
+TEST(PairFindingsTest, NamesThatWillNotAssembleAreEachFound)
+{
+    const std::vector<PairFinding> findings = Findings(Generated({{"A B", -1}, {"ok", -1}, {"x;y", -1}, {"a.b", -1}}));
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings[0].kind, Kind::NameWillNotAssemble);
+    EXPECT_EQ(findings[0].line, 1u);
+    EXPECT_EQ(findings[1].glyph, Text("x;y"));
+    EXPECT_EQ(findings[1].line, 3u);
+}
+
+TEST(PairFindingsTest, BytesPast255AreFoundAtTheirGlyph)
+{
+    const auto state = Generated({{"A", 250}, {"B", -1}, {"C", -1}});
+    const std::vector<PairFinding> findings = Findings(state, 9);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].kind, Kind::BytesPastLimit);
+    EXPECT_EQ(findings[0].glyph, Text("B"));
+    EXPECT_EQ(findings[0].line, 8u);
+    EXPECT_EQ(findings[0].count, 9u);
+    EXPECT_TRUE(Findings(state, 0).empty()) << "the tally counted none";
+}
+
+TEST(PairFindingsTest, AStaleFileAndAnOffsetThatIsNoNumberAreFound)
+{
+    const auto state = Generated({{"P", -1}, {"Q", -1}, {"R", -1}});
+    state->OffsetListing().RemoveAt(2);
+    state->OffsetListing().Append("OFFSET_R   EQU   0x0A  ;ten");
+    const std::vector<PairFinding> findings = Findings(state);
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings[0].kind, Kind::PairDisagrees);
+    EXPECT_EQ(findings[0].count, 3u);
+    EXPECT_EQ(findings[0].line, 3u);
+    EXPECT_EQ(findings[0].codeGlyphs, 3u);
+    EXPECT_EQ(findings[1].kind, Kind::OffsetNotANumber);
+    EXPECT_EQ(findings[1].line, 3u);
+}
+
+}  // namespace
+}  // namespace pemra
