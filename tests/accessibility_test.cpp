@@ -192,3 +192,40 @@ TEST_F(WindowTest, AListingIsAReadOnlyTextWithTheViewsCursorAndSelection)
 
 }  // namespace
 }  // namespace pemra
+
+namespace pemra {
+namespace {
+
+using test::WindowTest;
+
+// Every control that takes the focus looks different with it: the keyboard's place shows.
+TEST_F(WindowTest, EveryControlThatTakesTheFocusShowsAFrameWithIt)
+{
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    std::vector<QWidget*> controls;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->isVisibleTo(window.get()) && (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
+            !widget->inherits("QMenuBar") && !widget->inherits("QMenu") && !widget->inherits("QScrollBar"))
+            controls.push_back(widget);
+    }
+    ASSERT_GE(controls.size(), 40u + 2 + 5 + 2);
+    QWidget* elsewhere = Find<QWidget>("Button_generuj");
+    for (QWidget* control : controls) {
+        QWidget* other = control == elsewhere ? Find<QWidget>("Edit_znak") : elsewhere;
+        other->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        // The control and a little around it, where a frame outside it is drawn.
+        QWidget* parent = control->parentWidget();
+        const QRect around = control->geometry().adjusted(-3, -3, 3, 3);
+        const QImage without = parent->grab(around).toImage();
+        control->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(control->hasFocus()) << control->objectName().toStdString();
+        const QImage with = parent->grab(around).toImage();
+        EXPECT_NE(with, without) << control->objectName().toStdString() << " looks the same with the focus";
+    }
+}
+
+}  // namespace
+}  // namespace pemra

@@ -2,6 +2,7 @@
 
 #include "cp1250.h"
 #include "listing_accessible.h"
+#include "listing_focus_frame.h"
 #include "listing_scroll_bar.h"
 
 #include <QAction>
@@ -71,6 +72,7 @@ ListingView::ListingView(LineList& listing, Wrap wrap, QWidget* parent)
     m_listing.AddObserver(this);
     LinesReplaced();
     InstallListingAccessibility();
+    new ListingFocusFrame(this);
 }
 
 ListingView::~ListingView()
