@@ -229,3 +229,45 @@ TEST_F(WindowTest, EveryControlThatTakesTheFocusShowsAFrameWithIt)
 
 }  // namespace
 }  // namespace pemra
+
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+namespace pemra {
+namespace {
+
+using test::WindowTest;
+
+// The menu key and Shift+F10 open the focused control's own context menu.
+TEST_F(WindowTest, TheMenuKeyAndShiftF10OpenTheFocusedListingsMenu)
+{
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* what;
+    };
+    for (const char* object : {"MemoKod", "MemoOffset"}) {
+        for (const Key& key : {Key{Qt::Key_Menu, Qt::NoModifier, "menu key"}, Key{Qt::Key_F10, Qt::ShiftModifier, "Shift+F10"}}) {
+            auto* view = Find<ListingView>(object);
+            ASSERT_NE(view, nullptr);
+            view->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            ASSERT_TRUE(view->hasFocus());
+            // Through the window, as the platform delivers a key.
+            QTest::keyClick(window->windowHandle(), key.key, key.modifiers);
+            QApplication::processEvents();
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr) << object << ", " << key.what;
+            QStringList texts;
+            for (QAction* action : menu->actions())
+                texts << action->text().remove('&');
+            EXPECT_TRUE(texts.join('|').contains(QString::fromUtf8("Kopírovať"))) << texts.join('|').toStdString();
+            menu->close();
+            QApplication::processEvents();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pemra

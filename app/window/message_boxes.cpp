@@ -1,5 +1,6 @@
 #include "message_boxes.h"
 
+#include "context_menu_key.h"
 #include "deferred_icon_style.h"
 #include "qt_translation.h"
 
@@ -177,6 +178,7 @@ void InitialiseApplication()
         boxes = new MessageBoxFilter(QCoreApplication::instance());
         QCoreApplication::instance()->installEventFilter(boxes);
     }
+    InstallContextMenuKey();
 }
 
 void ShowNotice(const QString& text)
