@@ -3,7 +3,7 @@
 #include "assembler_check.h"
 #include "listing_tally.h"
 #include "pair_input.h"
-#include "pending_file.h"
+#include "file_descriptor.h"
 #include "program_run.h"
 #include "terminal_text.h"
 
@@ -49,10 +49,10 @@ std::string ProcessorName(std::string name)
 
 void WriteNewFile(const fs::path& file, std::string_view content)
 {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    int error = fd < 0 ? errno : WriteAll(fd, content);
-    if (fd >= 0 && ::close(fd) != 0 && error == 0)
-        error = errno;
+    FileDescriptor fd(file, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    int error = fd.Valid() ? fd.WriteAll(content) : errno;
+    if (const int closed = fd.Close(); error == 0)
+        error = closed;
     if (error != 0)
         throw Failure(Status::Finding, "cannot write the check's files: " + std::string(std::strerror(error)),
                       file.string());

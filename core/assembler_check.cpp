@@ -1,6 +1,6 @@
 #include "assembler_check.h"
 
-#include "listing_tally.h"
+#include "listing_lines.h"
 
 #include <algorithm>
 #include <charconv>
@@ -31,38 +31,48 @@ std::optional<std::size_t> Number(std::string_view text)
     return value;
 }
 
+// "Error[1102]   Parser error: syntax error": the kind, the code and the text.
+std::optional<AssemblerMessage> KindedMessage(std::string_view rest)
+{
+    const std::size_t open = rest.find('[');
+    const std::size_t close = rest.find(']');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return std::nullopt;
+    AssemblerMessage message;
+    const std::string_view kind = rest.substr(0, open);
+    if (kind == "Error")
+        message.kind = AssemblerMessage::Kind::Error;
+    else if (kind == "Warning")
+        message.kind = AssemblerMessage::Kind::Warning;
+    else if (kind == "Message")
+        message.kind = AssemblerMessage::Kind::Message;
+    else
+        return std::nullopt;
+    message.code = Text(rest.substr(open + 1, close - open - 1));
+    message.text = Text(Trimmed(rest.substr(close + 1)));
+    return message;
+}
+
 std::optional<AssemblerMessage> PlacedMessage(std::string_view line)
 {
     // "listing.kod.off:2:Error[1102]   Parser error: syntax error"
     for (std::size_t colon = line.find(':'); colon != std::string_view::npos; colon = line.find(':', colon + 1)) {
         const std::size_t lineEnd = line.find(':', colon + 1);
         if (lineEnd == std::string_view::npos)
-            return std::nullopt;
+            break;
         const std::optional<std::size_t> number = Number(line.substr(colon + 1, lineEnd - colon - 1));
         if (!number)
             continue;
-        const std::string_view rest = line.substr(lineEnd + 1);
-        const std::size_t open = rest.find('[');
-        const std::size_t close = rest.find(']');
-        if (open == std::string_view::npos || close == std::string_view::npos || close < open)
-            return std::nullopt;
-        AssemblerMessage message;
-        const std::string_view kind = rest.substr(0, open);
-        if (kind == "Error")
-            message.kind = AssemblerMessage::Kind::Error;
-        else if (kind == "Warning")
-            message.kind = AssemblerMessage::Kind::Warning;
-        else if (kind == "Message")
-            message.kind = AssemblerMessage::Kind::Message;
-        else
-            return std::nullopt;
-        message.file = Text(line.substr(0, colon));
-        message.line = *number;
-        message.code = Text(rest.substr(open + 1, close - open - 1));
-        message.text = Text(Trimmed(rest.substr(close + 1)));
+        std::optional<AssemblerMessage> message = KindedMessage(line.substr(lineEnd + 1));
+        if (!message)
+            break;
+        message->file = Text(line.substr(0, colon));
+        message->line = *number;
         return message;
     }
-    return std::nullopt;
+    // What gpasm says of no line of any file, at the end of the program it was given
+    // ("Error[125]   Illegal condition: EOF encountered before END.").
+    return KindedMessage(line);
 }
 
 // gpasm names an included file as the include directive does; a path ending in it counts too.
@@ -184,10 +194,11 @@ GlyphBlocks GlyphBlocks::Read(const LineList& codeListing)
 {
     GlyphBlocks blocks;
     for (std::size_t i = 0; i < codeListing.Count(); ++i) {
-        if (const std::optional<std::string_view> name = HeaderName(codeListing.Get(i))) {
+        // A hand-edited glyph keeps its lines as long as its header reads as one.
+        if (const std::optional<HeaderLine> header = ReadHeaderLine(codeListing.Get(i))) {
             if (!blocks.m_blocks.empty())
                 blocks.m_blocks.back().lineCount = i - blocks.m_blocks.back().firstLine;
-            blocks.m_blocks.push_back({i, 0, Text(*name)});
+            blocks.m_blocks.push_back({i, 0, Text(header->name)});
         }
     }
     if (!blocks.m_blocks.empty())

@@ -45,7 +45,8 @@ struct AssemblerOutput {
     std::size_t dropped = 0;                 // lines past that number
 };
 
-// Reads "file:line:Kind[code] text" lines; any other non-empty line is kept as Other, cut to
+// Reads "file:line:Kind[code] text" lines, and "Kind[code] text" lines that name no place (of the
+// program as a whole: file empty, line 0); any other non-empty line is kept as Other, cut to
 // kMaxOtherLength bytes, so that whatever a broken assembler prints is shown, and bounded.
 inline constexpr std::size_t kMaxOtherLength = 300;
 AssemblerOutput ParseAssemblerOutput(std::string_view output, std::size_t maxMessages);

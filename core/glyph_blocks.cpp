@@ -1,101 +1,24 @@
 #include "glyph_blocks.h"
 
 #include "listing_generator.h"
+#include "listing_lines.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdlib>
 #include <limits>
 
 namespace pemra {
 
 namespace {
 
-using listing_text::kDataStart;
-using listing_text::kHeaderOffset;
-using listing_text::kHeaderStart;
-constexpr std::string_view kSeparator = " ";
-using listing_text::kOffsetEqu;
-using listing_text::kOffsetStart;
-
 constexpr int kDataLines = GlyphPattern::kColumns;
 
-// The decimal text the generator writes for a value, in a buffer of the caller's.
-std::string_view FormatDecimal(std::int32_t value, char (&buffer)[16])
+// A data line of the block: exactly as the generator writes the byte at that offset.
+std::optional<std::uint8_t> ReadBlockDataLine(std::string_view line, std::int32_t offset)
 {
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
-}
-
-// The value of a decimal text exactly as the generator writes it: no sign but a leading "-",
-// no leading zeros, no "-0".
-std::optional<std::int32_t> ReadDecimal(std::string_view text)
-{
-    std::int32_t value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size())
+    const std::optional<DataLine> data = ReadDataLine(line);
+    if (!data || !data->exact || data->offset != offset)
         return std::nullopt;
-    char buffer[16];
-    if (FormatDecimal(value, buffer) != text)
-        return std::nullopt;
-    return value;
-}
-
-std::optional<unsigned> UpperHexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return static_cast<unsigned>(c - '0');
-    if (c >= 'A' && c <= 'F')
-        return static_cast<unsigned>(c - 'A' + 10);
-    return std::nullopt;
-}
-
-// A header " ;znak <name>   offset = <decimal>": the name lies between the start and the last
-// "   offset = ", so a name may itself hold one.
-std::optional<GlyphBlock> ReadHeader(std::string_view header)
-{
-    if (!header.starts_with(kHeaderStart))
-        return std::nullopt;
-    const std::size_t split = header.rfind(kHeaderOffset);
-    // The editor never writes an empty name.
-    if (split == std::string_view::npos || split <= kHeaderStart.size())
-        return std::nullopt;
-    const std::optional<std::int32_t> offset = ReadDecimal(header.substr(split + kHeaderOffset.size()));
-    if (!offset)
-        return std::nullopt;
-    GlyphBlock block;
-    block.name = Text(header.substr(kHeaderStart.size(), split - kHeaderStart.size()));
-    block.offset = *offset;
-    return block;
-}
-
-// "        RETLW 0x<HH>  ;<decimal offset>  <bit text>", every piece agreeing with the others.
-std::optional<std::uint8_t> ReadDataLine(std::string_view line, std::int32_t offset)
-{
-    if (!line.starts_with(kDataStart) || line.size() < kDataStart.size() + 5)
-        return std::nullopt;
-    const std::optional<unsigned> high = UpperHexDigit(line[kDataStart.size()]);
-    const std::optional<unsigned> low = UpperHexDigit(line[kDataStart.size() + 1]);
-    if (!high || !low)
-        return std::nullopt;
-    const auto byte = static_cast<std::uint8_t>(*high << 4u | *low);
-    std::string_view rest = line.substr(kDataStart.size() + 2);
-    if (!rest.starts_with("  ;"))
-        return std::nullopt;
-    rest.remove_prefix(3);
-    char buffer[16];
-    const std::string_view decimal = FormatDecimal(offset, buffer);
-    if (!rest.starts_with(decimal))
-        return std::nullopt;
-    rest.remove_prefix(decimal.size());
-    char bits[] = "  0000 0000";
-    for (int bit = 0; bit < 8; ++bit) {
-        if ((byte >> bit) & 1u)
-            bits[bit < 4 ? 10 - bit : 9 - bit] = '1';
-    }
-    if (rest != std::string_view(bits, sizeof bits - 1))
-        return std::nullopt;
-    return byte;
+    return data->byte;
 }
 
 }  // namespace
@@ -112,7 +35,7 @@ GlyphPattern PatternOf(const GlyphBytes& bytes)
 {
     GlyphPattern pattern;
     for (int cell = 0; cell < GlyphPattern::kCells; ++cell)
-        pattern.SetCell(cell, (bytes[static_cast<std::size_t>(cell / GlyphPattern::kRows)] >> (cell % GlyphPattern::kRows)) & 1u);
+        pattern.SetCell(cell, (static_cast<unsigned>(bytes[static_cast<std::size_t>(cell / GlyphPattern::kRows)]) >> (cell % GlyphPattern::kRows)) & 1u);
     return pattern;
 }
 
@@ -121,43 +44,31 @@ std::optional<GlyphBlock> ReadGlyphBlock(const LineList& listing, std::size_t fi
     constexpr std::size_t kLines = GeneratedGlyph::kCodeLineCount;
     if (first >= listing.Count() || listing.Count() - first < kLines)
         return std::nullopt;
-    std::optional<GlyphBlock> block = ReadHeader(listing.Get(first));
-    if (!block || listing.Get(first + kLines - 1) != kSeparator)
+    const std::optional<HeaderLine> header = ReadHeaderLine(listing.Get(first));
+    if (!header || !IsSeparatorLine(listing.Get(first + kLines - 1)))
         return std::nullopt;
-    std::int32_t offset = block->offset;
-    for (int column = 0; column < kDataLines; ++column) {
-        const std::optional<std::uint8_t> byte = ReadDataLine(listing.Get(first + 1 + static_cast<std::size_t>(column)), offset);
+    GlyphBytes bytes{};
+    std::int32_t offset = header->offset;
+    for (std::size_t column = 0; column < bytes.size(); ++column) {
+        const std::optional<std::uint8_t> byte = ReadBlockDataLine(listing.Get(first + 1 + column), offset);
         if (!byte)
             return std::nullopt;
-        block->bytes[static_cast<std::size_t>(column)] = *byte;
+        bytes[column] = *byte;
         offset = AdvanceOffset(offset, 1);
     }
     for (std::size_t line = first; line < first + kLines; ++line) {
         if (listing.HasForeignBreak(line))
             return std::nullopt;
     }
-    return block;
+    return GlyphBlock{Text(header->name), header->offset, bytes};
 }
 
 std::optional<OffsetLineGlyph> ReadOffsetLine(std::string_view line)
 {
-    if (!line.starts_with(kOffsetStart))
+    const std::optional<EquLine> equ = ReadEquLine(line);
+    if (!equ || !equ->exact)
         return std::nullopt;
-    const std::size_t split = line.rfind(kOffsetEqu);
-    if (split == std::string_view::npos || split <= kOffsetStart.size())
-        return std::nullopt;
-    const std::string_view numbers = line.substr(split + kOffsetEqu.size());
-    const std::size_t semicolon = numbers.find("  ;");
-    if (semicolon == std::string_view::npos)
-        return std::nullopt;
-    const std::optional<std::int32_t> offset = ReadDecimal(numbers.substr(semicolon + 3));
-    if (!offset)
-        return std::nullopt;
-    OffsetLineGlyph glyph{Text(line.substr(kOffsetStart.size(), split - kOffsetStart.size())), *offset};
-    // The hexadecimal part must be the one the generator writes for that offset.
-    if (GenerateListingLines(GlyphPattern(), glyph.name, glyph.offset).offsetLine != line)
-        return std::nullopt;
-    return glyph;
+    return OffsetLineGlyph{Text(equ->name), static_cast<std::int32_t>(equ->offset)};
 }
 
 GlyphReader::GlyphReader(LineList& listing) : m_listing(listing)
@@ -330,9 +241,9 @@ void GlyphReader::Reread(std::size_t dirtyBegin, std::size_t dirtyEnd, std::ptrd
     const std::size_t inserted = freshEnd - freshBegin;
 
     for (std::size_t i = keep; i < removedEnd; ++i)
-        m_glyphCount -= m_parts[i].glyph ? 1 : 0;
+        m_glyphCount -= m_parts[i].glyph ? 1u : 0u;
     for (std::size_t i = freshBegin; i < freshEnd; ++i)
-        m_glyphCount += fresh[i].glyph ? 1 : 0;
+        m_glyphCount += fresh[i].glyph ? 1u : 0u;
     const auto at = m_parts.begin() + static_cast<std::ptrdiff_t>(keep);
     const std::size_t common = std::min(removed, inserted);
     std::move(fresh.begin() + static_cast<std::ptrdiff_t>(freshBegin),

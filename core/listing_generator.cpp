@@ -31,7 +31,7 @@ Text BitText(std::uint8_t byte)
 {
     Text bits;
     for (int bit = 7; bit >= 0; --bit) {
-        bits += ((byte >> bit) & 1u) ? '1' : '0';
+        bits += ((static_cast<unsigned>(byte) >> bit) & 1u) ? '1' : '0';
         if (bit == 4)
             bits += ' ';
     }
@@ -69,17 +69,19 @@ GeneratedGlyph GenerateListingLines(const GlyphPattern& pattern, std::string_vie
     GeneratedGlyph glyph;
     const Text start = Decimal(startOffset);
     glyph.offsetLine =
-        Joined({listing_text::kOffsetStart, name, listing_text::kOffsetEqu, OffsetHex(startOffset), "  ;", start});
+        Joined({listing_text::kOffsetStart, name, listing_text::kOffsetEqu, OffsetHex(startOffset),
+                listing_text::kNumberComment, start});
     glyph.codeLines[0] = Joined({listing_text::kHeaderStart, name, listing_text::kHeaderOffset, start});
 
     std::int32_t offset = startOffset;
     for (int column = 0; column < GlyphPattern::kColumns; ++column) {
         const std::uint8_t byte = pattern.ColumnByte(column);
         glyph.codeLines[static_cast<std::size_t>(1 + column)] =
-            Joined({listing_text::kDataStart, ByteHex(byte), "  ;", Decimal(offset), "  ", BitText(byte)});
+            Joined({listing_text::kDataStart, ByteHex(byte), listing_text::kNumberComment, Decimal(offset),
+                    listing_text::kBitsStart, BitText(byte)});
         offset = AdvanceOffset(offset, 1);
     }
-    glyph.codeLines[6] = " ";
+    glyph.codeLines[6] = Text(listing_text::kSeparator);
     glyph.nextOffset = offset;
     return glyph;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "glyph_pattern.h"
+#include "listing_text.h"
 #include "text.h"
 
 #include <array>
@@ -32,15 +33,6 @@ struct GeneratedGlyph {
     std::array<Text, kCodeLineCount> codeLines;
     std::int32_t nextOffset = 0;
 };
-
-// The literal pieces of the generated lines, shared with the code that reads them back.
-namespace listing_text {
-inline constexpr std::string_view kHeaderStart = " ;znak ";
-inline constexpr std::string_view kHeaderOffset = "   offset = ";
-inline constexpr std::string_view kDataStart = "        RETLW 0x";
-inline constexpr std::string_view kOffsetStart = "OFFSET_";
-inline constexpr std::string_view kOffsetEqu = "   EQU   0x";
-}  // namespace listing_text
 
 // Each glyph takes one table byte per column.
 inline constexpr int kBytesPerGlyph = GlyphPattern::kColumns;

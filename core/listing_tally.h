@@ -13,9 +13,9 @@
 
 namespace pemra {
 
-// The generator's lines, recognised by their exact form (see listing_generator.h): the
-// glyph's header " ;znak <name>   offset = <n>", a data line "        RETLW 0x<hh>  ;<n>  ..."
-// and the offset line "OFFSET_<name>   EQU   0x<hex>  ;<n>".
+// The generator's lines as listing_lines.h reads them: the glyph's header
+// " ;znak <name>   offset = <n>", a data line "        RETLW 0x<hh>  ;<n>  ..." and the offset
+// line "OFFSET_<name>   EQU   0x<hex>  ;<n>".
 bool IsGlyphHeader(std::string_view line);
 // The name of a glyph header, or of an offset line; nothing for any other line.
 std::optional<std::string_view> HeaderName(std::string_view line);
@@ -47,7 +47,6 @@ public:
 private:
     enum class Kind : std::uint8_t { Other, Header, Byte, BytePastLimit };
     static Kind KindOf(std::string_view line);
-    static Kind DataLineKind(std::string_view line);
     void Count(Kind kind, int sign);
     // Counts lines first .. first + count - 1 of the listing in (sign +1) or out (-1).
     void Count(std::size_t first, std::size_t count, int sign);

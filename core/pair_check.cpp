@@ -1,7 +1,6 @@
 #include "pair_check.h"
 
-#include "listing_generator.h"
-#include "whole_number.h"
+#include "listing_lines.h"
 
 #include <algorithm>
 #include <optional>
@@ -11,18 +10,8 @@ namespace pemra {
 
 namespace {
 
-using listing_text::kHeaderOffset;
-using listing_text::kHeaderStart;
-using listing_text::kOffsetStart;
-constexpr std::string_view kSymbolEqu = "   EQU   ";
-
 // A name in a notice is cut after this many bytes, so that a line of megabytes stays readable.
 constexpr std::size_t kShownNameBytes = 40;
-
-bool StartsWith(std::string_view text, std::string_view start)
-{
-    return text.substr(0, start.size()) == start;
-}
 
 Text Quoted(const Text& name)
 {
@@ -38,45 +27,33 @@ Text GlyphCount(std::size_t count)
 }
 
 
-// A glyph as a line names it, pointing into the line.
+// A glyph as a line names it, pointing into the line, and its offset's value.
 struct GlyphView {
     std::string_view name;
     std::string_view offset;
+    std::int64_t value = 0;
 };
 
 std::optional<GlyphView> CodeGlyph(std::string_view line)
 {
-    if (!StartsWith(line, kHeaderStart))
+    const std::optional<HeaderLine> header = ReadHeaderLine(line);
+    if (!header)
         return std::nullopt;
-    const std::size_t at = line.rfind(kHeaderOffset);
-    if (at == std::string_view::npos || at < kHeaderStart.size())
-        return std::nullopt;
-    return GlyphView{line.substr(kHeaderStart.size(), at - kHeaderStart.size()), line.substr(at + kHeaderOffset.size())};
+    return GlyphView{header->name, header->offsetText, header->offset};
 }
 
 std::optional<GlyphView> OffsetGlyph(std::string_view line)
 {
-    if (!StartsWith(line, kOffsetStart))
+    const std::optional<EquLine> equ = ReadEquLine(line);
+    if (!equ)
         return std::nullopt;
-    const std::size_t equ = line.rfind(kSymbolEqu);
-    if (equ == std::string_view::npos || equ < kOffsetStart.size())
-        return std::nullopt;
-    const std::size_t semicolon = line.rfind(';');
-    if (semicolon == std::string_view::npos || semicolon < equ)
-        return std::nullopt;
-    return GlyphView{line.substr(kOffsetStart.size(), equ - kOffsetStart.size()), line.substr(semicolon + 1)};
+    return GlyphView{equ->name, equ->offsetText, equ->offset};
 }
 
 bool Same(const GlyphView& one, const GlyphView& other)
 {
-    if (one.name != other.name)
-        return false;
-    if (one.offset == other.offset)
-        return true;
-    // "05" and "5" name the same offset; a text that is no number only equals itself.
-    const auto mine = TryParseWholeNumber(one.offset);
-    const auto theirs = TryParseWholeNumber(other.offset);
-    return mine && theirs && *mine == *theirs;
+    // "05" and "5" name the same offset.
+    return one.name == other.name && one.value == other.value;
 }
 
 template <typename Read>
@@ -107,7 +84,9 @@ Text Described(const GlyphView& glyph)
 
 bool GlyphStart::operator==(const GlyphStart& other) const
 {
-    return Same({name, offset}, {other.name, other.offset});
+    const std::optional<LineNumber> mine = ReadLineNumber(offset);
+    const std::optional<LineNumber> theirs = ReadLineNumber(other.offset);
+    return name == other.name && (offset == other.offset || (mine && theirs && mine->value == theirs->value));
 }
 
 std::vector<GlyphStart> CodeListingGlyphs(const LineList& codeListing)

@@ -2,6 +2,7 @@
 
 #include "label_rules.h"
 #include "listing_generator.h"
+#include "listing_lines.h"
 #include "listing_tally.h"
 #include "pair_check.h"
 #include "running_offset.h"
@@ -97,25 +98,15 @@ std::vector<PairFinding> FindBytesPastLimit(const LineList& codeListing, std::si
 namespace {
 
 // The lines the pair check reads as naming a glyph (CodeListingGlyphs, OffsetListingGlyphs),
-// which tells no lines: a header " ;znak <name>   offset = <n>", an offset line
-// "OFFSET_<name>   EQU   ...;<n>", each looser than a whole glyph block or EQU line.
+// which tells no lines: read as it reads them.
 bool NamesCodeGlyph(std::string_view line)
 {
-    using namespace listing_text;
-    return line.substr(0, kHeaderStart.size()) == kHeaderStart && line.rfind(kHeaderOffset) != std::string_view::npos &&
-           line.rfind(kHeaderOffset) >= kHeaderStart.size();
+    return ReadHeaderLine(line).has_value();
 }
 
 bool NamesOffsetGlyph(std::string_view line)
 {
-    using namespace listing_text;
-    constexpr std::string_view kEqu = "   EQU   ";
-    if (line.substr(0, kOffsetStart.size()) != kOffsetStart)
-        return false;
-    const std::size_t equ = line.rfind(kEqu);
-    const std::size_t semicolon = line.rfind(';');
-    return equ != std::string_view::npos && equ >= kOffsetStart.size() && semicolon != std::string_view::npos &&
-           semicolon >= equ;
+    return ReadEquLine(line).has_value();
 }
 
 // The line of the n-th line (from 0) that names a glyph in the form is(line) reads; 0 if none.

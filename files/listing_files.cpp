@@ -1,9 +1,9 @@
 #include "listing_files.h"
 
-#include "file_bytes.h"
+#include "file_descriptor.h"
+#include "listing_limits.h"
 #include "pair_commit.h"
 #include "pair_lock.h"
-#include "pair_paths.h"
 
 #include <cerrno>
 #include <cstring>
@@ -22,19 +22,6 @@ namespace {
 constexpr char kNotRegular[] = "Not a regular file";
 constexpr char kOffsetLink[] = "A symbolic link; the offset file must lie beside its code file";
 
-fs::path FullPath(const fs::path& path)
-{
-    std::error_code ec;
-    fs::path full = fs::absolute(path, ec);
-    return ec ? path : full.lexically_normal();
-}
-
-std::string ErrorText(FileError::Kind kind, const fs::path& path, const std::string& reason)
-{
-    const char* verb = kind == FileError::Kind::Create ? "create" : "open";
-    return std::string("Cannot ") + verb + " file \"" + FullPath(path).string() + "\". " + reason;
-}
-
 [[noreturn]] void ThrowOpen(const fs::path& path, int error)
 {
     throw FileError(FileError::Kind::Open, path, std::strerror(error));
@@ -45,22 +32,6 @@ std::string ErrorText(FileError::Kind kind, const fs::path& path, const std::str
     throw FileError(FileError::Kind::Create, path, reason);
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 struct ListingFile {
     SplitText content;
     struct timespec modified {};
@@ -70,8 +41,8 @@ struct ListingFile {
 // editor or never end. What the editor could not save back (listing_limits.h) is refused.
 ListingFile ReadListingFile(const fs::path& path, const fs::path& reported)
 {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.Get() < 0)
+    const FileDescriptor fd(path, O_RDONLY | O_NONBLOCK);
+    if (!fd.Valid())
         ThrowOpen(reported, errno);
     struct stat info {};
     if (::fstat(fd.Get(), &info) != 0)
@@ -85,7 +56,7 @@ ListingFile ReadListingFile(const fs::path& path, const fs::path& reported)
 
     ByteBuffer content;
     try {
-        content = ReadToEnd(fd.Get(), static_cast<std::size_t>(info.st_size), kMaxListingFileSize);
+        content = fd.ReadAll(static_cast<std::size_t>(info.st_size), kMaxListingFileSize);
     } catch (const std::system_error& error) {
         ThrowOpen(reported, error.code().value());
     }
@@ -144,29 +115,16 @@ void AddNotice(PairReport& report, Text notice)
 
 }  // namespace
 
-fs::path OffsetFilePath(const fs::path& codeFile)
-{
-    return fs::path(codeFile.native() + kOffsetFileSuffix);
-}
-
-FileError::FileError(Kind kind, const fs::path& path, const std::string& reason)
-    : std::runtime_error(ErrorText(kind, path, reason)), m_kind(kind), m_path(FullPath(path))
-{
-}
-
 PairReport SaveListings(const EditorState& state, const fs::path& codeFile)
 {
     const PairPaths pair = ResolvePair(codeFile);
-    const Text code = state.CodeListing().GetText();
-    const Text offsets = state.OffsetListing().GetText();
-
     const PairLock lock(pair, PairLock::Purpose::Save);
     PairReport report;
     AddNotice(report, RecoverPair(pair));
     // The code file's own link is followed; one in the offset file's place would split the pair.
     CheckReplaceable(pair.code, pair.reportedCode, true);
     CheckReplaceable(pair.offsets, pair.offsets, false);
-    CommitPair(pair, code, offsets);
+    CommitPair(pair, state.CodeListing(), state.OffsetListing());
     return report;
 }
 

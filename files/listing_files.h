@@ -1,36 +1,22 @@
 #pragma once
 
 #include "editor_state.h"
-#include "listing_limits.h"
+#include "file_error.h"
 #include "pair_check.h"
+#include "pair_paths.h"
+// What a load's callers use next: the running offset's rule and the listings' limits.
+#include "listing_limits.h"
 #include "running_offset.h"
 
-#include <cstdint>
 #include <filesystem>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
+// Saving and loading a pair of listing files, and what they found. The layers below, each
+// including only those under it: file_error.h; file_descriptor.h (an open file: read all,
+// write all, sync); pair_paths.h (where the files lie); commit_record.h (the intent record as
+// text); pending_file.h, pair_lock.h and pair_commit.h (the commit of a pair as one unit).
+
 namespace pemra {
-
-// The offset file lies beside the code file: the same full name with ".off" added.
-inline constexpr char kOffsetFileSuffix[] = ".off";
-std::filesystem::path OffsetFilePath(const std::filesystem::path& codeFile);
-
-// A listing file that cannot be created or opened. what() is the error box's text:
-// "Cannot create file "<full path>". <the system's reason>", or the same with "open".
-class FileError : public std::runtime_error {
-public:
-    enum class Kind { Create, Open };
-
-    FileError(Kind kind, const std::filesystem::path& path, const std::string& reason);
-    Kind GetKind() const { return m_kind; }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    Kind m_kind;
-    std::filesystem::path m_path;
-};
 
 // What a save or load found besides the listings: notices (Windows-1250) about an interrupted
 // save of the pair that it completed or could not trust, and which file of a loaded pair was

@@ -1,14 +1,16 @@
 #include "pair_commit.h"
 
-#include "listing_files.h"
+#include "checksum.h"
+#include "commit_record.h"
+#include "file_error.h"
 #include "pending_file.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cctype>
 #include <cstring>
 #include <optional>
-#include <sstream>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,10 +30,6 @@ void Reached(CommitStep step)
         g_hook(step);
 }
 
-constexpr char kRecordMagic[] = "pemra pair commit 1";
-// A record holds a name and a few numbers; anything longer is not one.
-constexpr off_t kMaxRecordSize = 4096;
-
 constexpr std::string_view kCompleted =
     "Ukladanie tejto dvojice s\xFA" "borov bolo preru\x9A" "en\xE9; editor ho teraz dokon\xE8il.";
 constexpr std::string_view kChangedSince =
@@ -40,17 +38,11 @@ constexpr std::string_view kChangedSince =
 constexpr std::string_view kCorrupt =
     "Z\xE1znam o preru\x9A" "enom ukladan\xED tejto dvojice s\xFA" "borov je po\x9Akoden\xFD; editor ho "
     "odstr\xE1nil a s\xFA" "bory nechal tak, ako s\xFA!!!";
+constexpr std::string_view kEarlierVersion =
+    "Ukladanie tejto dvojice s\xFA" "borov star\x9A" "ou verziou editora bolo preru\x9A" "en\xE9; editor z\xE1znam "
+    "o \xF2om odstr\xE1nil a s\xFA" "bory nechal tak, ako s\xFA!!!";
 
-// Which file a name is: the same inode, unchanged since.
-struct Identity {
-    bool present = false;
-    std::uint64_t device = 0, inode = 0, size = 0;
-    std::int64_t seconds = 0, nanoseconds = 0;
-
-    bool operator==(const Identity&) const = default;
-};
-
-Identity IdentityOf(const fs::path& path)
+FileIdentity IdentityOf(const fs::path& path)
 {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0)
@@ -60,146 +52,44 @@ Identity IdentityOf(const fs::path& path)
             static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
 }
 
-// What a file of the pair is to become.
-struct Content {
-    std::uint64_t size = 0;
-    std::uint64_t hash = 0;
-
-    bool operator==(const Content&) const = default;
-};
-
-Content ContentOf(std::string_view bytes)
-{
-    return {bytes.size(), HashBytes(bytes)};
-}
-
 // The content of a regular file; none when it is missing or not a regular file.
-std::optional<Content> ContentOfFile(const fs::path& path)
+std::optional<FileContent> ContentOfFile(const fs::path& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
+    const FileDescriptor fd(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    }
-    Content content{0, HashBytes({})};
+    FileContent content;
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0) {
-            ::close(fd);
-            if (got < 0)
-                return std::nullopt;
-            return content;
-        }
-        content.size += static_cast<std::uint64_t>(got);
-        content.hash = HashBytes(std::string_view(buffer, static_cast<std::size_t>(got)), content.hash);
-    }
-}
-
-struct Planned {
-    Content content;
-    Identity old;
-};
-
-struct IntentRecord {
-    std::string codeName;
-    Planned code;
-    Planned offsets;
-};
-
-std::string Hex(std::string_view bytes)
-{
-    std::string hex;
-    char digits[3];
-    for (const char c : bytes) {
-        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
-        hex += digits;
-    }
-    return hex;
-}
-
-std::optional<std::string> FromHex(const std::string& hex)
-{
-    if (hex.size() % 2 != 0)
-        return std::nullopt;
-    std::string bytes;
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        unsigned value = 0;
-        if (std::sscanf(hex.c_str() + i, "%2x", &value) != 1 || !std::isxdigit(static_cast<unsigned char>(hex[i])) ||
-            !std::isxdigit(static_cast<unsigned char>(hex[i + 1])))
+        if (got < 0)
             return std::nullopt;
-        bytes += static_cast<char>(value);
+        if (got == 0)
+            return content;
+        content.size += static_cast<std::uint64_t>(got);
+        content.crc = Crc32(std::string_view(buffer, static_cast<std::size_t>(got)), content.crc);
     }
-    return bytes;
 }
 
-std::string PlannedLine(const char* which, const Planned& planned)
-{
-    std::ostringstream line;
-    line << which << ' ' << planned.content.size << ' ' << planned.content.hash << ' ' << planned.old.present << ' '
-         << planned.old.device << ' ' << planned.old.inode << ' ' << planned.old.size << ' ' << planned.old.seconds
-         << ' ' << planned.old.nanoseconds << '\n';
-    return line.str();
-}
-
-std::string RecordText(const IntentRecord& record)
-{
-    std::string text = std::string(kRecordMagic) + "\nname " + Hex(record.codeName) + "\n" +
-                       PlannedLine("code", record.code) + PlannedLine("offsets", record.offsets);
-    return text + "check " + std::to_string(HashBytes(text)) + "\n";
-}
-
-std::optional<Planned> ParsePlanned(std::istream& in, const char* which)
-{
-    std::string word;
-    Planned planned;
-    in >> word >> planned.content.size >> planned.content.hash >> planned.old.present >> planned.old.device >>
-        planned.old.inode >> planned.old.size >> planned.old.seconds >> planned.old.nanoseconds;
-    if (!in || word != which)
-        return std::nullopt;
-    return planned;
-}
-
-std::optional<IntentRecord> ParseRecord(const std::string& text)
-{
-    const std::size_t check = text.rfind("check ");
-    if (check == std::string::npos || text.empty() || text.back() != '\n' ||
-        text.substr(check) != "check " + std::to_string(HashBytes(text.substr(0, check))) + "\n")
-        return std::nullopt;
-    std::istringstream in(text.substr(0, check));
-    std::string magic, word, hex;
-    std::getline(in, magic);
-    in >> word >> hex;
-    if (magic != kRecordMagic || word != "name")
-        return std::nullopt;
-    IntentRecord record;
-    const std::optional<std::string> name = FromHex(hex);
-    const std::optional<Planned> code = ParsePlanned(in, "code");
-    const std::optional<Planned> offsets = ParsePlanned(in, "offsets");
-    if (!name || name->empty() || name->find('/') != std::string::npos || !code || !offsets)
-        return std::nullopt;
-    return IntentRecord{*name, *code, *offsets};
-}
-
+// The text of a record file, bounded; none when there is no such regular file.
 std::optional<std::string> ReadRecord(const fs::path& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor fd(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (!fd.Valid())
         return std::nullopt;
     struct stat info {};
-    std::string text;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxRecordSize) {
-        text.resize(static_cast<std::size_t>(info.st_size));
-        const ssize_t got = ::read(fd, text.data(), text.size());
-        text.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uintmax_t>(info.st_size) > kMaxCommitRecordSize)
+        return std::string();
+    try {
+        // One byte past the limit tells of a record too long to be one.
+        return std::string(fd.ReadAll(static_cast<std::size_t>(info.st_size), kMaxCommitRecordSize).View());
+    } catch (const std::system_error&) {
+        return std::string();
     }
-    ::close(fd);
-    return text;
 }
 
 bool Exists(const fs::path& path)
@@ -210,7 +100,7 @@ bool Exists(const fs::path& path)
 
 enum class Step { Done, Rename, Conflict };
 
-Step Plan(const fs::path& temporary, const fs::path& target, const Planned& planned)
+Step Plan(const fs::path& temporary, const fs::path& target, const PlannedFile& planned)
 {
     if (ContentOfFile(target) == planned.content)
         return Step::Done;
@@ -219,10 +109,11 @@ Step Plan(const fs::path& temporary, const fs::path& target, const Planned& plan
     return Step::Conflict;
 }
 
-void WriteRecord(const PairPaths& pair, const IntentRecord& record)
+void WriteRecord(const PairPaths& pair, const CommitRecord& record)
 {
-    const std::string text = RecordText(record);
+    const std::string text = CommitRecordText(record);
     PendingFile pending(pair.RecordTemporary(), text, pair.reportedCode, 0600);
+    pending.Flush();
     if (::rename(pending.Path().c_str(), pair.Record().c_str()) != 0)
         throw FileError(FileError::Kind::Create, pair.reportedCode, std::strerror(errno));
     pending.Keep();
@@ -239,21 +130,77 @@ bool IsLegacyTail(std::string_view tail)
     return dash != std::string_view::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
 }
 
+bool IsRegularFile(const fs::path& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The hidden names of the folder, read once for what earlier versions left there.
+std::vector<std::string> HiddenNames(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+        std::string name = entry->path().filename().string();
+        if (name.starts_with('.'))
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
 // Earlier versions wrote each file to ".<name>.tmp<pid>-<n>" beside it, and a killed save left it.
-bool RemoveLegacyTemporaries(const PairPaths& pair)
+bool RemoveLegacyTemporaries(const PairPaths& pair, const std::vector<std::string>& names)
 {
     const std::string code = "." + pair.code.filename().string() + ".tmp";
     const std::string offsets = "." + pair.offsets.filename().string() + ".tmp";
-    std::error_code ec;
     bool removed = false;
-    for (fs::directory_iterator entry(pair.folder, ec), end; !ec && entry != end; entry.increment(ec)) {
-        const std::string name = entry->path().filename().string();
+    for (const std::string& name : names) {
         for (const std::string& stem : {code, offsets}) {
+            const fs::path path = pair.folder / name;
             if (name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0 &&
-                IsLegacyTail(std::string_view(name).substr(stem.size())) && entry->is_regular_file(ec)) {
-                removed = ::unlink(entry->path().c_str()) == 0 || removed;
-            }
+                IsLegacyTail(std::string_view(name).substr(stem.size())) && IsRegularFile(path))
+                removed = ::unlink(path.c_str()) == 0 || removed;
         }
+    }
+    return removed;
+}
+
+// The tag of a hidden name of the versions before the CRC-32 one (".pemra-" and 16 hex
+// digits), with what follows it; nothing for any other name.
+std::optional<std::pair<std::string_view, std::string_view>> EarlierTagged(std::string_view name)
+{
+    constexpr std::string_view kStart = ".pemra-";
+    constexpr std::size_t kTag = kStart.size() + 16;
+    if (name.size() <= kTag || !name.starts_with(kStart) || name[kTag] != '.' ||
+        name.substr(kStart.size(), 16).find_first_not_of("0123456789abcdef") != std::string_view::npos)
+        return std::nullopt;
+    return std::pair{name.substr(0, kTag), name.substr(kTag)};
+}
+
+// A record of an earlier version, left by a killed save, cannot be checked any more: if it is
+// this pair's, it is reported and removed, and the files are kept as they are. Temporaries of
+// an earlier tag without a record go.
+bool RemoveEarlierVersionsCommit(const PairPaths& pair, const std::vector<std::string>& names, Text& notice)
+{
+    bool removed = false;
+    for (const std::string& name : names) {
+        const auto tagged = EarlierTagged(name);
+        if (!tagged || tagged->second != ".rec")
+            continue;
+        const std::optional<std::string> text = ReadRecord(pair.folder / name);
+        if (text && EarlierCommitRecordName(*text) == pair.code.filename().string()) {
+            notice = kEarlierVersion;
+            removed = ::unlink((pair.folder / name).c_str()) == 0 || removed;
+        }
+    }
+    for (const std::string& name : names) {
+        const auto tagged = EarlierTagged(name);
+        if (!tagged || (tagged->second != ".kod~" && tagged->second != ".off~" && tagged->second != ".rec~"))
+            continue;
+        const fs::path path = pair.folder / name;
+        if (!Exists(pair.folder / (std::string(tagged->first) + ".rec")) && IsRegularFile(path))
+            removed = ::unlink(path.c_str()) == 0 || removed;
     }
     return removed;
 }
@@ -270,7 +217,7 @@ Text RecoverPair(const PairPaths& pair, PairSources* sources)
     Text notice;
     bool changed = false;
     if (const std::optional<std::string> text = ReadRecord(pair.Record())) {
-        const std::optional<IntentRecord> record = ParseRecord(*text);
+        const std::optional<CommitRecord> record = ParseCommitRecord(*text);
         // A record always lies under the tag of the name it holds.
         if (!record || PairInFolder(pair.folder, record->codeName).tag != pair.tag) {
             notice = kCorrupt;
@@ -311,24 +258,35 @@ Text RecoverPair(const PairPaths& pair, PairSources* sources)
             changed = true;
         }
     }
-    changed = RemoveLegacyTemporaries(pair) || changed;
+    const std::vector<std::string> hidden = HiddenNames(pair.folder);
+    changed = RemoveLegacyTemporaries(pair, hidden) || changed;
+    Text earlier;
+    changed = RemoveEarlierVersionsCommit(pair, hidden, earlier) || changed;
+    if (notice.empty())
+        notice = earlier;
     if (changed)
         SyncFolder(pair.folder);
     return notice;
 }
 
-void CommitPair(const PairPaths& pair, std::string_view code, std::string_view offsets)
+void CommitPair(const PairPaths& pair, const LineList& code, const LineList& offsets)
 {
     struct stat existing {};
     const mode_t codeMode = ::stat(pair.code.c_str(), &existing) == 0 ? existing.st_mode : 0;
     const mode_t offsetMode = ::stat(pair.offsets.c_str(), &existing) == 0 ? existing.st_mode : 0;
-    const IntentRecord record{pair.code.filename().string(), {ContentOf(code), IdentityOf(pair.code)},
-                              {ContentOf(offsets), IdentityOf(pair.offsets)}};
+    const FileIdentity oldCode = IdentityOf(pair.code);
+    const FileIdentity oldOffsets = IdentityOf(pair.offsets);
 
+    // Each file's checksum is summed as it is written: its bytes are read once.
     PendingFile newCode(pair.CodeTemporary(), code, pair.reportedCode, codeMode);
     PendingFile newOffsets(pair.OffsetTemporary(), offsets, pair.offsets, offsetMode);
+    newCode.Flush();
+    newOffsets.Flush();
     Reached(CommitStep::TemporariesWritten);
 
+    const CommitRecord record{pair.code.filename().string(),
+                              {{newCode.Size(), newCode.Checksum()}, oldCode},
+                              {{newOffsets.Size(), newOffsets.Checksum()}, oldOffsets}};
     WriteRecord(pair, record);
     Reached(CommitStep::RecordWritten);
 

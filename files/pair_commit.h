@@ -1,5 +1,6 @@
 #pragma once
 
+#include "line_list.h"
 #include "pair_paths.h"
 #include "text.h"
 
@@ -16,7 +17,8 @@ namespace pemra {
 // Whoever next saves or loads the pair runs RecoverPair first: a record is completed (step 3
 // for what is still missing), temporaries without a record are removed. So after a kill at any
 // instant, the pair that loads is exactly the old one or exactly the new one.
-void CommitPair(const PairPaths& pair, std::string_view code, std::string_view offsets);
+// The files are the listings' lines, each ended by CR LF (the last as its listing has it).
+void CommitPair(const PairPaths& pair, const LineList& code, const LineList& offsets);
 
 // Completes or clears what an interrupted commit of this pair left (temporaries of earlier
 // versions of the editor included). Returns a notice

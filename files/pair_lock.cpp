@@ -1,6 +1,6 @@
 #include "pair_lock.h"
 
-#include "listing_files.h"
+#include "file_error.h"
 
 #include <cerrno>
 #include <cstring>
@@ -52,30 +52,29 @@ PairLock::PairLock(const PairPaths& pair, Purpose purpose) : m_path(pair.Lock())
     for (bool waited = false;; waited = true) {
         // Read-only and readable by all: flock needs no more, and another user's editor can lock
         // a file a killed one left.
-        int fd = ::open(m_path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && purpose == Purpose::Load) {
+        FileDescriptor fd(m_path, O_RDONLY | O_CREAT | O_NOFOLLOW, 0644);
+        if (!fd.Valid() && purpose == Purpose::Load) {
             // A folder we cannot write: a lock someone else holds there is still honoured, and
             // without one nobody commits there. A folder that is not there fails the reading.
-            fd = ::open(m_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0)
+            fd = FileDescriptor(m_path, O_RDONLY | O_NOFOLLOW);
+            if (!fd.Valid())
                 return;
         }
-        if (fd < 0)
+        if (!fd.Valid())
             throw FileError(kind, pair.reportedCode, std::strerror(errno));
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0) {
             // The last holder may have removed the file since it was opened: lock the one that is there.
             struct stat held {}, named {};
-            if (::fstat(fd, &held) == 0 && ::lstat(m_path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            if (::fstat(fd.Get(), &held) == 0 && ::lstat(m_path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
                 held.st_ino == named.st_ino) {
-                m_fd = fd;
+                m_fd = std::move(fd);
                 m_waited = waited;
                 return;
             }
-            ::close(fd);
             continue;
         }
         const int error = errno;
-        ::close(fd);
+        fd.Close();
         if (error != EWOULDBLOCK && error != EINTR)
             throw FileError(kind, pair.reportedCode, std::strerror(error));
         if (std::chrono::steady_clock::now() >= deadline)
@@ -86,11 +85,11 @@ PairLock::PairLock(const PairPaths& pair, Purpose purpose) : m_path(pair.Lock())
 
 PairLock::~PairLock()
 {
-    if (m_fd < 0)
+    if (!m_fd.Valid())
         return;
     // Removed while still held, so that no one locks a file that is about to go.
     ::unlink(m_path.c_str());
-    ::close(m_fd);
+    m_fd.Close();
     const std::lock_guard<std::mutex> guard(g_lastMutex);
     g_last = {m_path, std::chrono::steady_clock::now(), m_waited};
 }

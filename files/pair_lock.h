@@ -1,5 +1,6 @@
 #pragma once
 
+#include "file_descriptor.h"
 #include "pair_paths.h"
 
 #include <chrono>
@@ -23,7 +24,7 @@ public:
 
 private:
     std::filesystem::path m_path;
-    int m_fd = -1;
+    FileDescriptor m_fd;
     bool m_waited = false;
 };
 

@@ -1,6 +1,6 @@
 #include "pair_paths.h"
 
-#include "listing_files.h"
+#include "checksum.h"
 
 #include <cstdio>
 
@@ -25,20 +25,16 @@ fs::path ResolveLinks(const fs::path& path)
 
 std::string Tag(const std::string& codeName)
 {
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(HashBytes(codeName)));
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(Crc32(codeName)));
     return std::string(".pemra-") + hex;
 }
 
 }  // namespace
 
-std::uint64_t HashBytes(std::string_view bytes, std::uint64_t hash)
+fs::path OffsetFilePath(const fs::path& codeFile)
 {
-    for (const char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
-    return hash;
+    return fs::path(codeFile.native() + kOffsetFileSuffix);
 }
 
 fs::path PairPaths::Hidden(const char* suffix) const

@@ -7,13 +7,17 @@
 
 namespace pemra {
 
+// The offset file lies beside the code file: the same full name with ".off" added.
+inline constexpr char kOffsetFileSuffix[] = ".off";
+std::filesystem::path OffsetFilePath(const std::filesystem::path& codeFile);
+
 // Where the files of one pair and of its commit lie.
 //
 // Links are followed for the code file, and the offset file lies beside the file it names:
 // saving or loading through a link works on the pair at the link's target, so the two files
 // always stay side by side. The lock, the intent record and the temporary files are hidden
-// in the same folder under a short tag made of the code file's name (".pemra-" and 16 hex
-// digits), so that any name whose ".off" file fits the file system saves.
+// in the same folder under a short tag made of the code file's name (".pemra-" and the 8 hex
+// digits of its CRC-32), so that any name whose ".off" file fits the file system saves.
 struct PairPaths {
     std::filesystem::path reportedCode;  // the name the user gave, for error texts
     std::filesystem::path code;          // links followed
@@ -27,15 +31,12 @@ struct PairPaths {
     std::filesystem::path CodeTemporary() const { return Hidden(".kod~"); }
     std::filesystem::path OffsetTemporary() const { return Hidden(".off~"); }
 
-    std::string tag;  // ".pemra-" and the hash of the code file's name
+    std::string tag;  // ".pemra-" and the CRC-32 of the code file's name
 };
 
 PairPaths ResolvePair(const std::filesystem::path& codeFile);
 
 // The pair of a code file that lies in folder under exactly this name (no links followed).
 PairPaths PairInFolder(const std::filesystem::path& folder, const std::string& codeName);
-
-// 64-bit FNV-1a.
-std::uint64_t HashBytes(std::string_view bytes, std::uint64_t hash = 14695981039346656037ull);
 
 }  // namespace pemra

@@ -74,6 +74,7 @@ void ReplaceWholeFile(const fs::path& target, std::string_view content)
     const fs::path temporary =
         folder / ("." + file.filename().string() + ".pemra-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
     PendingFile pending(temporary, content, target, mode);
+    pending.Flush();
     if (::rename(pending.Path().c_str(), file.c_str()) != 0)
         ThrowCreate(target, errno);
     pending.Keep();

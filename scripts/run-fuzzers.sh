@@ -12,7 +12,7 @@ mkdir -p "$build/artifacts"
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
     export TMPDIR=/dev/shm
 fi
-for target in whole_number_fuzz line_list_fuzz listing_journal_fuzz load_fuzz font_fuzz assembler_output_fuzz glyph_reader_fuzz recovery_file_fuzz; do
+for target in whole_number_fuzz line_list_fuzz listing_journal_fuzz load_fuzz font_fuzz assembler_output_fuzz glyph_reader_fuzz recovery_file_fuzz commit_record_fuzz; do
     work="$build/corpus/$target"
     mkdir -p "$work"
     echo "fuzzing $target for ${seconds}s"

@@ -1,3 +1,4 @@
+#include "assembler_check.h"
 #include "editor_state.h"
 #include "glyph_blocks.h"
 #include "gpasm_runner.h"
@@ -140,6 +141,33 @@ TEST_F(AssemblerTest, APairWithAGlyphReplacedInPlaceAssemblesWithTheNewBytes)
     std::vector<Glyph> expected = kGlyphs;
     expected[2] = corrected;
     ExpectGlyphTable(test::AssembleWithGpasm(dir), expected);
+}
+
+TEST_F(AssemblerTest, GpasmsErrorsOfNoFileAreReadAsErrors)
+{
+    // A macro left open in the code listing: gpasm takes the rest of the check's program for its
+    // body and ends with an error that names no file.
+    EditorState state;
+    state.ResetEditor();
+    state.GenerateGlyph("A");
+    state.CodeListing().Append("  macro");
+    WriteFile(dir / "f.kod", state.CodeListing().GetText());
+    WriteFile(dir / "f.kod.off", state.OffsetListing().GetText());
+    WriteFile(dir / "main.asm", WrapperProgram(PlaceTable(5), "f.kod.off", "f.kod"));
+    const test::AssembledProgram program = test::AssembleWithGpasm(dir);
+    EXPECT_NE(program.exitCode, 0);
+    const AssemblerOutput output = ParseAssemblerOutput(program.messages, 100);
+    bool unplaced = false;
+    for (const AssemblerMessage& message : output.messages) {
+        EXPECT_NE(message.kind, AssemblerMessage::Kind::Other) << message.text;
+        if (message.kind == AssemblerMessage::Kind::Error && message.file.empty()) {
+            unplaced = true;
+            EXPECT_EQ(message.line, 0u);
+            EXPECT_EQ(message.code, "125");
+            EXPECT_NE(message.text.find("EOF"), std::string::npos) << message.text;
+        }
+    }
+    EXPECT_TRUE(unplaced) << program.messages;
 }
 
 }  // namespace

@@ -360,6 +360,50 @@ TEST_F(AssemblerWindowTest, ACheckPointsAtTheGlyphWithTheBadName)
     EXPECT_TRUE(window->statusBar()->currentMessage().contains(QString::fromUtf8("zmenil")));
 }
 
+TEST_F(AssemblerWindowTest, ErrorsInTheChecksOwnProgramAreErrorsOfTheCheck)
+{
+    ModalBoxes boxes;
+    Generate("A");
+    // A macro left open in a loaded listing: gpasm reads the rest of the check's program as the
+    // macro's body and ends with errors in that program and in no file at all.
+    window->State().CodeListing().Append("  macro");
+    AssemblerCheckDialog* dialog = RunCheck();
+    ASSERT_NE(dialog, nullptr);
+    const CheckResult& result = dialog->LastResult();
+    EXPECT_EQ(result.outcome, CheckResult::Outcome::Failed);
+    std::size_t listed = 0;
+    std::size_t ofTheProgram = 0;
+    std::size_t unplaced = 0;
+    for (const MappedMessage& mapped : result.messages) {
+        EXPECT_NE(mapped.message.kind, AssemblerMessage::Kind::Other) << mapped.message.text;
+        if (mapped.message.kind != AssemblerMessage::Kind::Error)
+            continue;
+        ++listed;
+        ofTheProgram += AboutTheCheckProgram(mapped.message) ? 1 : 0;
+        unplaced += mapped.message.file.empty() ? 1 : 0;
+    }
+    EXPECT_GE(unplaced, 1u);
+    EXPECT_GE(ofTheProgram, 2u);  // the unplaced one and one on the program's lines
+    EXPECT_EQ(result.errors, listed);
+    EXPECT_EQ(result.programErrors, ofTheProgram);
+
+    const QString summary = dialog->findChild<QLabel*>("CheckSummary")->text();
+    EXPECT_FALSE(summary.contains(QString::fromUtf8("0 chýb"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QString::fromUtf8("v kontrolnom programe, nie v zoznamoch"))) << summary.toStdString();
+    auto* messages = dialog->findChild<QListWidget*>("CheckMessages");
+    ASSERT_EQ(messages->count(), static_cast<int>(result.messages.size()));
+    bool shownAsTheProgramsError = false;
+    for (int row = 0; row < messages->count(); ++row) {
+        const QString text = messages->item(row)->text();
+        EXPECT_FALSE(text.startsWith(QString::fromUtf8("Výstup"))) << text.toStdString();
+        shownAsTheProgramsError = shownAsTheProgramsError ||
+                                  (text.startsWith(QString::fromUtf8("Chyba 125 · kontrolný program:")) &&
+                                   messages->item(row)->icon().cacheKey() != QIcon().cacheKey());
+    }
+    EXPECT_TRUE(shownAsTheProgramsError);
+    EXPECT_TRUE(boxes.Seen().empty());
+}
+
 class WithoutGpasm : public AssemblerWindowTest {
 protected:
     void SetUp() override

@@ -78,9 +78,14 @@ TEST(PairFindingsTest, AStaleFileAndAnOffsetThatIsNoNumberAreFound)
     const std::vector<PairFinding> findings = Findings(state);
     ASSERT_EQ(findings.size(), 2u);
     EXPECT_EQ(findings[0].kind, Kind::PairDisagrees);
+    // An EQU line whose decimal is no number names no glyph, so the offset file lacks the
+    // code file's third glyph, which starts on line 15.
     EXPECT_EQ(findings[0].count, 3u);
-    EXPECT_EQ(findings[0].line, 3u);
+    EXPECT_EQ(findings[0].file, PairFinding::File::Code);
+    EXPECT_EQ(findings[0].glyph, "R");
+    EXPECT_EQ(findings[0].line, 15u);
     EXPECT_EQ(findings[0].codeGlyphs, 3u);
+    EXPECT_EQ(findings[0].offsetGlyphs, 2u);
     EXPECT_EQ(findings[1].kind, Kind::OffsetNotANumber);
     EXPECT_EQ(findings[1].line, 3u);
 }

@@ -66,6 +66,25 @@ TEST_F(ListingFilesTest, SavesTheWorkedExampleByteForByte)
     EXPECT_EQ(FolderContents(), (std::vector<std::string>{"font.kod", "font.kod.off"}));
 }
 
+TEST_F(ListingFilesTest, EachListingIsSavedAsItsTextWhateverItsLines)
+{
+    // The files are written from the lines a piece at a time: across the pieces' edges, with a
+    // line longer than a piece, with or without a break after the last line, and with a lone CR
+    // or LF read in (written as CR LF).
+    std::string many;
+    for (int line = 0; line < 40000; ++line)
+        many += "line " + std::to_string(line) + (line % 3 == 0 ? "\n" : "\r\n");
+    const std::string cases[] = {"", "a", "a\r\n", "a\nb\rc", " \r\n\r\n", std::string(600000, 'x'),
+                                 "x\r\n" + std::string(300000, 'y') + "\r\nz", many, many + "end"};
+    for (const std::string& text : cases) {
+        state.CodeListing().SetText(text);
+        state.OffsetListing().SetText(text + "!");
+        SaveListings(state, font);
+        EXPECT_EQ(ReadBytes(font), state.CodeListing().GetText()) << text.size();
+        EXPECT_EQ(ReadBytes(OffsetFilePath(font)), state.OffsetListing().GetText()) << text.size();
+    }
+}
+
 TEST_F(ListingFilesTest, EmptyListingsGiveEmptyFiles)
 {
     SaveListings(state, font);

@@ -83,7 +83,7 @@ TEST(ListingTally, ReadsOnlyTheGeneratorsForms)
     EXPECT_EQ(HeaderName(" ;znak A   offset = 0"), "A");
     // A name may hold the header's own words; the last of them ends it.
     EXPECT_EQ(HeaderName(" ;znak a   offset = 5   offset = 10"), "a   offset = 5");
-    EXPECT_EQ(HeaderName(" ;znak    offset = 0"), "");
+    EXPECT_FALSE(HeaderName(" ;znak    offset = 0"));  // a glyph has a name
     EXPECT_FALSE(HeaderName(" ;znak A   offset = 0 "));
     EXPECT_FALSE(HeaderName(";znak A   offset = 0"));
     EXPECT_EQ(DataLineOffset("        RETLW 0x7E  ;4  0111 1110"), 4);

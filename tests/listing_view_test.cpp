@@ -425,6 +425,80 @@ TEST_F(ListingViewTest, SelectLinesScrollsWrappedLinesIntoView)
     EXPECT_EQ(view->SelectedText().count(QChar::LineFeed), 6);
 }
 
+// Lines inserted or removed above the screen and on it: what the view learned of each line (its
+// layout and the rows it wraps into) moves with the line, so the view looks as a view made
+// afresh for the changed listing that has learned every line too.
+TEST_F(ListingViewTest, WhatItLearnedOfEachLineMovesWithTheLine)
+{
+    const auto learnEveryLine = [](ListingView& v) {
+        QScrollBar* bar = v.verticalScrollBar();
+        for (int top = 0;; top += bar->pageStep()) {
+            bar->setValue(top);
+            Picture(v);
+            if (bar->value() >= bar->maximum())
+                break;
+        }
+    };
+    Text text;
+    for (int i = 0; i < 80; ++i)
+        text += i % 3 == 1 ? "long line " + std::to_string(i) + ", which takes more than one row of the view\r\n"
+                           : "line " + std::to_string(i) + "\r\n";
+    Show(text);
+    designed->hide();
+    view->clearFocus();  // no blinking cursor between the two pictures
+    learnEveryLine(*view);
+    view->verticalScrollBar()->setValue(30);
+    Picture(*view);
+    struct Step {
+        const char* title;
+        std::function<void(LineList&)> change;
+    };
+    const std::vector<Step> steps{
+        {"lines inserted above the screen", [](LineList& l) { l.Insert(4, "new a"); l.Insert(4, "new b"); }},
+        {"a wrapped line removed above the screen", [](LineList& l) { l.RemoveAt(7); }},
+        {"a line removed above the screen", [](LineList& l) { l.RemoveAt(0); }},
+        {"a line inserted on the screen", [](LineList& l) { l.Insert(30, "new c"); }},
+        {"a wrapped line removed on the screen", [](LineList& l) { l.RemoveAt(31); }},
+        {"a line removed on the screen", [](LineList& l) { l.RemoveAt(33); }},
+    };
+    for (const Step& step : steps) {
+        step.change(listing);
+        LineList afresh;
+        afresh.SetText(listing.GetText());
+        ListingView fresh(afresh, ListingView::Wrap::Lines, nullptr);
+        fresh.setFont(ViewFont());
+        fresh.setGeometry(view->geometry());
+        fresh.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+        learnEveryLine(fresh);
+        ASSERT_EQ(fresh.verticalScrollBar()->maximum(), view->verticalScrollBar()->maximum()) << step.title;
+        fresh.verticalScrollBar()->setValue(view->verticalScrollBar()->value());
+        const auto [differing, first] = Difference(Picture(*view), Picture(fresh));
+        EXPECT_EQ(differing, 0) << step.title << ": first at " << first.x() << "," << first.y();
+    }
+}
+
+// Where each position is drawn, and the position found at that point, agree with each other
+// and, to the pixel, with Qt's view of the same text.
+TEST_F(ListingViewTest, EveryPositionIsFoundWhereItIsDrawn)
+{
+    for (const ListingView::Wrap wrap : {ListingView::Wrap::Lines, ListingView::Wrap::None}) {
+        Show(kCode, wrap);
+        for (std::size_t line = 0; line < listing.Count(); ++line) {
+            ASSERT_EQ(view->ShownLength(line), view->ShownLine(line).size());
+            for (int column = 0; column <= view->ShownLength(line); ++column) {
+                const ListingView::Position position{line, column};
+                const QRect drawn = view->PositionRect(position);
+                // Qt's view rounds where this view cuts a fraction of a pixel off.
+                const QPoint qts = PointOf(static_cast<int>(line), column);
+                EXPECT_LE(std::abs(drawn.center().x() - qts.x()), 1) << line << ":" << column;
+                EXPECT_EQ(drawn.center().y(), qts.y()) << line << ":" << column;
+                EXPECT_EQ(view->PositionAt(drawn.center()), position) << line << ":" << column;
+            }
+        }
+    }
+}
+
 TEST_F(ListingViewTest, DoubleClickAndEnterActivateTheLine)
 {
     Show(kCode);

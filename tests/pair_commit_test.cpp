@@ -1,5 +1,7 @@
 // The pair as one unit on disk: kills at every instant of a save, random kills, two editors at
 // once, locks left by killed editors, and intent records that cannot be trusted.
+#include "checksum.h"
+#include "commit_record.h"
 #include "editor_harness.h"
 #include "listing_files.h"
 #include "pair_commit.h"
@@ -40,6 +42,9 @@ const Text kChangedSince = "Ukladanie tejto dvojice s\xFA" "borov bolo preru\x9A
                            "zmenili alebo ch\xFD" "baj\xFA; editor ich nechal tak, ako s\xFA!!!";
 const Text kCorrupt = "Z\xE1znam o preru\x9A" "enom ukladan\xED tejto dvojice s\xFA" "borov je po\x9Akoden\xFD; "
                       "editor ho odstr\xE1nil a s\xFA" "bory nechal tak, ako s\xFA!!!";
+
+const Text kEarlierVersion = "Ukladanie tejto dvojice s\xFA" "borov star\x9A" "ou verziou editora bolo preru\x9A"
+                             "en\xE9; editor z\xE1znam o \xF2om odstr\xE1nil a s\xFA" "bory nechal tak, ako s\xFA!!!";
 
 struct Pair {
     std::string code;
@@ -403,6 +408,50 @@ TEST_F(PairCommitTest, TemporariesEarlierVersionsLeftGoWithTheNextSave)
     expected.push_back("font.kod.off");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FolderContents(), expected);
+}
+
+TEST_F(PairCommitTest, TheRecordHoldsTheChecksumsOfTheFilesAsWritten)
+{
+    SaveListings(old.editor.state, font);
+    KillSaveAt(CommitStep::RecordWritten, next);
+    const PairPaths pair = ResolvePair(font);
+    EXPECT_EQ(pair.tag.size(), std::string(".pemra-").size() + 8) << pair.tag;
+    const std::optional<CommitRecord> record = ParseCommitRecord(ReadBytes(pair.Record()));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->codeName, "font.kod");
+    const Pair written = next.AsPair();
+    EXPECT_EQ(record->code.content, (FileContent{written.code.size(), Crc32(written.code)}));
+    EXPECT_EQ(record->offsets.content, (FileContent{written.offsets.size(), Crc32(written.offsets)}));
+    EXPECT_EQ(ReadBytes(pair.CodeTemporary()), written.code);
+    // And the next load completes it.
+    Texts notices;
+    EXPECT_EQ(Loaded(&notices), written);
+    EXPECT_EQ(notices, Texts{kCompleted});
+    EXPECT_TRUE(OnlyThePair());
+}
+
+TEST_F(PairCommitTest, AnEarlierVersionsInterruptedCommitIsReportedAndCleared)
+{
+    SaveListings(old.editor.state, font);
+    // What a save of the version with 16-digit tags left when killed after its record.
+    const std::string tag = ".pemra-0123456789abcdef";
+    WriteBytes(folder / (tag + ".rec"), "pemra pair commit 1\nname 666f6e742e6b6f64\ncode 1 2 1 3 4 5 6 7\n"
+                                         "offsets 1 2 1 3 4 5 6 7\ncheck 12345\n");
+    WriteBytes(folder / (tag + ".kod~"), "half a file");
+    WriteBytes(folder / (tag + ".off~"), "half a file");
+    // Another pair's record of that version, and temporaries of that version without a record.
+    const std::string other = ".pemra-fedcba9876543210";
+    WriteBytes(folder / (other + ".rec"), "pemra pair commit 1\nname 6f746865722e6b6f64\n");
+    const std::string orphan = ".pemra-00000000000000ff";
+    WriteBytes(folder / (orphan + ".kod~"), "half a file");
+    WriteBytes(folder / (orphan + ".rec~"), "half a record");
+
+    Texts notices;
+    EXPECT_EQ(Loaded(&notices), old.AsPair());
+    EXPECT_EQ(notices, Texts{kEarlierVersion});
+    EXPECT_EQ(FolderContents(), (std::vector<std::string>{other + ".rec", "font.kod", "font.kod.off"}));
+    SaveListings(next.editor.state, font);
+    EXPECT_EQ(OnDisk(), next.AsPair());
 }
 
 TEST_F(PairCommitTest, ALockLeftByAKilledEditorNeverBlocks)

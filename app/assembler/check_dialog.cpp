@@ -102,6 +102,9 @@ QString Summary(const CheckResult& result)
         lines << QString::fromUtf8("Zoznamy sa nepodarilo zapísať do dočasného priečinka: %1").arg(result.error);
         break;
     }
+    if (result.programErrors > 0)
+        lines << QString::fromUtf8("%1 hlási gpasm v kontrolnom programe, nie v zoznamoch: kontrola sama zlyhala.")
+                     .arg(Counted(result.programErrors, "chybu", "chyby", "chýb"));
     if (result.layout.largerThanPage)
         lines << QString::fromUtf8("Tabuľka má %1 bajtov, viac ako jedna stránka (256 slov): ADDWF PCL,F "
                                    "celú neprečíta.")
@@ -208,6 +211,8 @@ void AssemblerCheckDialog::Show(const CheckResult& result)
             where = GlyphTitle(result.glyphs, *mapped.glyph);
         else if (message.line > 0)
             where = QString::fromUtf8("%1, riadok %2").arg(FileText(message.file)).arg(message.line);
+        else if (message.kind != AssemblerMessage::Kind::Other)
+            where = FileText(message.file);
         QString text = KindText(message.kind);
         if (!message.code.empty())
             text += QStringLiteral(" ") + QString::fromLatin1(message.code);

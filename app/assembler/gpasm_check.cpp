@@ -29,6 +29,11 @@ bool WriteFile(const QString& path, const std::string& bytes, QString& error)
 
 }  // namespace
 
+bool AboutTheCheckProgram(const AssemblerMessage& message)
+{
+    return message.file != AssemblerCheck::kCodeFile && message.file != AssemblerCheck::kOffsetFile;
+}
+
 QString FindGpasm()
 {
     return QStandardPaths::findExecutable(QStringLiteral("gpasm"));
@@ -122,7 +127,9 @@ void AssemblerCheck::Finished(const AssemblerRun::Result& run)
     m_result.messages = MapMessagesToGlyphs(output.messages, m_result.glyphs, kCodeFile, kOffsetFile);
     m_result.droppedMessages = output.dropped;
     for (const MappedMessage& message : m_result.messages) {
-        m_result.errors += message.message.kind == AssemblerMessage::Kind::Error ? 1 : 0;
+        const bool error = message.message.kind == AssemblerMessage::Kind::Error;
+        m_result.errors += error ? 1 : 0;
+        m_result.programErrors += error && AboutTheCheckProgram(message.message) ? 1 : 0;
         m_result.warnings += message.message.kind == AssemblerMessage::Kind::Warning ? 1 : 0;
     }
     if (m_result.outcome == CheckResult::Outcome::Assembled) {

@@ -45,7 +45,14 @@ struct CheckResult {
     std::uint64_t listingRevision = 0;
     std::size_t errors = 0;
     std::size_t warnings = 0;
+    // Of the errors, those gpasm found in the check's own program or in no file: the check's
+    // failure, not the listings'.
+    std::size_t programErrors = 0;
 };
+
+// Whether gpasm's message is about the check's own program (or about no file at all) rather
+// than about one of the listings.
+bool AboutTheCheckProgram(const AssemblerMessage& message);
 
 // "Skontroluj v assembleri": writes the current pair and the check's program into a private
 // temporary folder, runs gpasm there and reads back what it said. The folder is removed when

@@ -1,5 +1,6 @@
 #include "dialect.h"
 
+#include "dialect_rows.h"
 #include "listing_dialects.h"
 
 #include <algorithm>
@@ -23,6 +24,14 @@ std::span<const Dialect> Dialects()
     static const Dialect kDialects[] = {
         KodDialect(),
         OffDialect(),
+        DtDialect(),
+        PicTableDialect(),
+        Pic18Dialect(),
+        CDialect(),
+        AvrDialect(),
+        SdccDialect(),
+        Hd44780Dialect(),
+        BdfDialect(),
     };
     return kDialects;
 }

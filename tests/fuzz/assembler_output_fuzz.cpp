@@ -72,9 +72,12 @@ void CheckLabel(const std::string& name)
         Check(name.find(static_cast<char>(byte)) != std::string::npos &&
                   pemra::ClassifyLabelByte(byte) == pemra::ByteClass::GpasmOnly,
               "a gpasm-only byte listed that is not");
-    // The generator's lines give the name back.
-    Check(pemra::HeaderName(" ;znak " + name + "   offset = 5") == name, "header name not read back");
-    Check(pemra::OffsetLineName("OFFSET_" + name + "   EQU   0x05  ;5") == name, "offset name not read back");
+    // The generator's lines give the name back; an empty name names no glyph.
+    const std::optional<std::string_view> none;
+    Check(pemra::HeaderName(" ;znak " + name + "   offset = 5") == (name.empty() ? none : name),
+          "header name not read back");
+    Check(pemra::OffsetLineName("OFFSET_" + name + "   EQU   0x05  ;5") == (name.empty() ? none : name),
+          "offset name not read back");
 }
 
 }  // namespace

@@ -1,0 +1,10 @@
+// Small 5x8 font for a graphic display: 5 column bytes per character, LSB on top.
+// Characters from the space on; a few have their character in a comment.
+#include <avr/pgmspace.h>
+
+const unsigned char Font5x8[][5] PROGMEM = {
+	{0x00, 0x00, 0x00, 0x00, 0x00},	// (space)
+	{0x00, 0x00, 0x5F, 0x00, 0x00},	// !
+	{0x00, 0x07, 0x00, 0x07, 0x00},
+	{0x14, 0x7F, 0x14, 0x7F, 0x14},	/* # */
+};
