@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -267,6 +268,92 @@ TEST_F(WindowTest, TheMenuKeyAndShiftF10OpenTheFocusedListingsMenu)
             QApplication::processEvents();
         }
     }
+}
+
+}  // namespace
+}  // namespace pemra
+
+namespace pemra {
+namespace {
+
+using test::WindowTest;
+
+TEST_F(WindowTest, TheBoxesAreNamedByTheirPlaceInTheGridGroupAndTheFieldsByTheirCaptions)
+{
+    for (int cell = 0; cell < GlyphPattern::kCells; ++cell) {
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(CellBox(cell));
+        ASSERT_NE(box, nullptr) << cell;
+        EXPECT_EQ(box->role(), QAccessible::CheckBox) << cell;
+        EXPECT_EQ(box->text(QAccessible::Name),
+                  QString::fromUtf8("Bod stĺpec %1, riadok %2").arg(cell / 8 + 1).arg(cell % 8 + 1));
+        EXPECT_TRUE(box->state().checkable) << cell;
+        EXPECT_FALSE(box->state().checked) << cell;
+        QAccessibleInterface* grid = box->parent();
+        ASSERT_NE(grid, nullptr) << cell;
+        EXPECT_EQ(grid->text(QAccessible::Name), QString::fromUtf8("Mriežka 5 × 8")) << cell;
+        EXPECT_EQ(grid->role(), QAccessible::Grouping) << cell;
+    }
+    ClickCell(13);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(CellBox(13))->state().checked);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(CellBox(13))->parent()->childCount(), GlyphPattern::kCells);
+
+    struct Field {
+        const char* field;
+        const char* label;
+        const char* caption;
+    };
+    for (const Field& f : {Field{"Edit_znak", "Label2", "Radi:"}, Field{"Edit_offset", "Label1", "Offset:"}}) {
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(Find<QWidget>(f.field));
+        ASSERT_NE(field, nullptr) << f.field;
+        EXPECT_EQ(field->text(QAccessible::Name), QString::fromUtf8(f.caption)) << f.field;
+        bool labelled = false;
+        for (const auto& [other, relation] : field->relations(QAccessible::Labelled))
+            labelled = labelled || other->object() == Find<QObject>(f.label);
+        EXPECT_TRUE(labelled) << f.field;
+        // The designed caption, without a mnemonic.
+        EXPECT_EQ(Find<QLabel>(f.label)->text(), QString::fromUtf8(f.caption)) << f.label;
+    }
+}
+
+}  // namespace
+}  // namespace pemra
+
+#include "overview_window.h"
+
+#include <QListView>
+
+namespace pemra {
+namespace {
+
+using test::WindowTest;
+
+TEST_F(WindowTest, TheOverviewsCellsAreNamedByTheirGlyphAndDescribedByTheirOffset)
+{
+    TypeInto("Edit_znak", "A");
+    Click("Button_generuj");
+    TypeInto("Edit_znak", "B");
+    Click("Button_generuj");
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(window.get(), Qt::Key_F2);
+    OverviewWindow* overview = window->Overview();
+    ASSERT_NE(overview, nullptr);
+    auto* cells = overview->findChild<QListView*>();
+    ASSERT_NE(cells, nullptr);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(cells);
+    ASSERT_NE(list, nullptr);
+    QStringList names;
+    QStringList descriptions;
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface* child = list->child(i);
+        if (child && child->role() == QAccessible::ListItem) {
+            names << child->text(QAccessible::Name);
+            descriptions << child->text(QAccessible::Description);
+        }
+    }
+    EXPECT_EQ(names, QStringList({"A", "B"}));
+    ASSERT_EQ(descriptions.size(), 2);
+    EXPECT_TRUE(descriptions[0].startsWith("Offset 0")) << descriptions[0].toStdString();
+    EXPECT_TRUE(descriptions[1].startsWith("Offset 5")) << descriptions[1].toStdString();
 }
 
 }  // namespace
