@@ -307,7 +307,7 @@ TEST_F(WindowTest, TheBoxesAreNamedByTheirPlaceInTheGridGroupAndTheFieldsByTheir
         ASSERT_NE(field, nullptr) << f.field;
         EXPECT_EQ(field->text(QAccessible::Name), QString::fromUtf8(f.caption)) << f.field;
         bool labelled = false;
-        for (const auto& [other, relation] : field->relations(QAccessible::Labelled))
+        for (const auto& [other, relation] : field->relations(QAccessible::Label))
             labelled = labelled || other->object() == Find<QObject>(f.label);
         EXPECT_TRUE(labelled) << f.field;
         // The designed caption, without a mnemonic.

@@ -10,6 +10,7 @@ and the listings' text. Without the bus or the bindings it fails, never skips.
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -85,7 +86,9 @@ def text_of(node):
 
 def main():
     editor, scratch = sys.argv[1], sys.argv[2]
-    os.makedirs(scratch, exist_ok=True)
+    # Fresh settings and data: a recovery copy left by an earlier run would be offered first.
+    shutil.rmtree(scratch, ignore_errors=True)
+    os.makedirs(scratch)
     env = dict(os.environ)
     env.update({
         "QT_ACCESSIBILITY": "1",
@@ -149,7 +152,7 @@ def run_checks(editor_process):
     # The previews: named images whose description follows a click on a box.
     images = find(app, "image")
     check({image.name for image in images} == {"Zväčšený náhľad znaku", "Náhľad znaku v skutočnej veľkosti"},
-          f"the previews: {[image.name for image in images]}")
+          f"the previews: {[(image.name, role(image.parent), image.parent.name) for image in images]}")
     for image in images:
         check(image.description == "Prázdny znak, žiadny bod nesvieti.",
               f"{image.name}: {image.description!r} before drawing")
@@ -175,8 +178,9 @@ def run_checks(editor_process):
         check(wait_for(lambda: any(" ;znak A   offset = 0" in t for t in texts())
                        and any("OFFSET_A   EQU   0x00  ;0" in t for t in texts())),
               f"the listings after Generuj: {texts()}")
+        check({listing.name for listing in listings} == {"Výpis kódu", "Výpis offsetov"},
+              f"the listings' names: {[listing.name for listing in listings]}")
         for listing in listings:
-            check(listing.name != "", f"a listing without a name: {text_of(listing)[:40]!r}")
             states = listing.getState()
             check(not states.contains(pyatspi.STATE_EDITABLE), f"{listing.name}: editable")
             check(states.contains(pyatspi.STATE_MULTI_LINE), f"{listing.name}: not multi-line")

@@ -109,7 +109,8 @@ TEST_P(NoticeFocusTest, TheFocusGoesToTheFieldTheNoticeIsAbout)
     if (c.name[0] == '\0')
         Press(Qt::Key_Delete);
     else
-        QTest::keyClicks(field, QString::fromUtf8(c.name));
+        for (const QChar character : QString::fromUtf8(c.name))
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(character), Qt::NoModifier);
     if (c.pressed) {
         Find<QWidget>(c.pressed)->setFocus();
         Press(Qt::Key_Space);

@@ -5,6 +5,7 @@
 #include "test_patterns.h"
 #include "window_driver.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
 #include <QProcess>
@@ -130,8 +131,10 @@ TEST_P(SaveInPlaceChangedTest, AFileAnotherProgramChangedIsNamedAndAskedAbout)
     const SeenBox& box = boxes.Seen()[0];
     EXPECT_TRUE(box.text.contains(QString::fromUtf8("„font.kod“"))) << box.text.toStdString();
     EXPECT_FALSE(box.text.contains(QString::fromUtf8("font.kod.off"))) << "the offsets did not change";
-    EXPECT_EQ(box.buttons, QStringList({QString::fromUtf8("Prepísať"), QString::fromUtf8("Uložiť ako…"),
-                                         QString::fromUtf8("Zrušiť")}))
+    QStringList buttons = box.buttons;  // in the platform's order
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({QString::fromUtf8("Prepísať"), QString::fromUtf8("Uložiť ako…"),
+                                     QString::fromUtf8("Zrušiť")}))
         << box.buttons.join(' ').toStdString();
     EXPECT_EQ(dialogs, c.dialog ? 1 : 0) << c.answer;
     if (c.written) {
@@ -173,6 +176,8 @@ TEST_F(SaveInPlaceTest, WithoutAPairAndAsUlozitAkoTheSaveAsksForAFile)
             dialogs << dialog->objectName();
             qobject_cast<QDialog*>(dialog)->reject();
         });
+        // Active again, as after the last road's dialog closed.
+        QApplication::setActiveWindow(window.get());
         road.save();
         EXPECT_EQ(dialogs, QStringList{"SaveDialog1"});
         EXPECT_TRUE(boxes.Seen().empty()) << boxes.Texts().join(" / ").toStdString();

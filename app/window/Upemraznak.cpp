@@ -8,6 +8,7 @@
 #include "status_line.h"
 #include "edit_history.h"
 #include "file_dialogs.h"
+#include "grid_group.h"
 #include "font_dialog.h"
 #include "glyph_previews.h"
 #include "keyboard_return.h"
@@ -154,7 +155,12 @@ TFormZnak::TFormZnak(QWidget* parent)
     m_state.SetHooks({
         [this] { RedrawPreviews(); },
         [this](std::int32_t offset) { ShowOffset(offset); },
-        [](const Text& text) { ShowNotice(DecodeCp1250(text)); },
+        [this](const Text& text) {
+            ShowNotice(DecodeCp1250(text));
+            // A notice about the name: the focus goes back to the name field.
+            if (text == notices::kEmptyName || text == notices::kRepeatedName)
+                Edit_znak->setFocus(Qt::OtherFocusReason);
+        },
     });
 
     m_codeGlyphs = std::make_unique<GlyphReader>(m_state.CodeListing());
@@ -201,12 +207,18 @@ void TFormZnak::CreateControls()
     Edit_znak->setMaxLength(std::numeric_limits<int>::max());
     Label1 = Place(new QLabel("Offset:", m_area), "Label1", 112, 20, 31, 13);
     Edit_offset = Place(new QLineEdit("0", m_area), "Edit_offset", 152, 16, 57, 21);
+    // A screen reader names the fields by their captions (no mnemonic is added to them).
+    Label2->setBuddy(Edit_znak);
+    Label1->setBuddy(Edit_offset);
 
+    // The boxes in their group, at their designed places in the window.
+    auto* grid = new GridGroup(m_area, QRect(24, 48, 16 * 4 + 17, 16 * 7 + 17));
     for (int n = 1; n <= GlyphPattern::kCells; ++n) {
         const int cell = n - 1;
         const QByteArray name = "CheckBox" + QByteArray::number(n);
-        CheckBoxes[static_cast<std::size_t>(cell)] =
-            Place(new QCheckBox(m_area), name.constData(), 24 + 16 * (cell / 8), 48 + 16 * (cell % 8), 17, 17);
+        QCheckBox* box = Place(new QCheckBox(grid), name.constData(), 16 * (cell / 8), 16 * (cell % 8), 17, 17);
+        box->setAccessibleName(CellBoxName(cell));
+        CheckBoxes[static_cast<std::size_t>(cell)] = box;
     }
 
     Button_vycisti = Place(new QPushButton(QString::fromUtf8("Vyčisti pole"), m_area), "Button_vycisti", 136, 48, 73, 25);
@@ -226,6 +238,8 @@ void TFormZnak::CreateControls()
         Place(new ListingView(m_state.OffsetListing(), ListingView::Wrap::None, m_area), "MemoOffset", 488, 7, 257, 313);
     MemoKod->setFont(SansSerif(13));
     MemoOffset->setFont(SansSerif(13));
+    MemoKod->setAccessibleName(QString::fromUtf8("Výpis kódu"));
+    MemoOffset->setAccessibleName(QString::fromUtf8("Výpis offsetov"));
 
     m_nameField = new NameField(Edit_znak, m_state, this);
     m_statusLine = new StatusLine(statusBar(), m_state);
@@ -256,7 +270,9 @@ void TFormZnak::ConnectHandlers()
 
     // The menu's file commands are the buttons' own.
     connect(m_menus->Action(Command::Load), &QAction::triggered, Button_zo_suboru, &QPushButton::click);
-    connect(m_menus->Action(Command::Save), &QAction::triggered, Button_do_suboru, &QPushButton::click);
+    // Uložiť writes the pair in place; Uložiť ako… is the button's road.
+    connect(m_menus->Action(Command::Save), &QAction::triggered, this, [this] { RunHandler([this] { SaveInPlace(); }); });
+    connect(m_menus->Action(Command::SaveAs), &QAction::triggered, Button_do_suboru, &QPushButton::click);
     // Ends through closing the window, so the unsaved-work question comes as on closing.
     connect(m_menus->Action(Command::Quit), &QAction::triggered, this, &QWidget::close);
     connect(m_menus->Action(Command::About), &QAction::triggered, this, &TFormZnak::ShowAbout);
@@ -444,6 +460,7 @@ void TFormZnak::Button_generujClick()
         const std::optional<Text> name = EncodeCp1250(Edit_znak->text());
         if (!name) {
             ShowNotice(QString::fromUtf8(kUnencodableName));
+            Edit_znak->setFocus(Qt::OtherFocusReason);
             return;
         }
         if (!name->empty() && !MayGenerateName(*name))
@@ -485,6 +502,7 @@ void TFormZnak::Edit_offsetChange(const QString& text)
         if (!bytes) {
             // Not a number in any case; name the text as the user sees it.
             ShowErrorBox(QString::fromUtf8(NotAnIntegerMessage(text.toStdString())));
+            Edit_offset->setFocus(Qt::OtherFocusReason);
             return;
         }
         m_state.ApplyOffsetText(*bytes);
@@ -502,6 +520,25 @@ bool TFormZnak::SavePair()
     if (file.isEmpty())
         return false;
     SavePairAs(file);
+    return true;
+}
+
+bool TFormZnak::SaveInPlace()
+{
+    if (!m_onDisk.Has())
+        return SavePair();
+    const QStringList changed = m_onDisk.ChangedFiles();
+    if (!changed.isEmpty()) {
+        switch (AskAboutChangedPair(this, changed)) {
+        case ChangedPairAnswer::Overwrite:
+            break;
+        case ChangedPairAnswer::SaveAs:
+            return SavePair();
+        case ChangedPairAnswer::Cancel:
+            return false;
+        }
+    }
+    SavePairAs(m_onDisk.CodeFile());
     return true;
 }
 
@@ -576,6 +613,7 @@ void TFormZnak::LoadPair(const QString& codeFile)
 
 void TFormZnak::PairUsed(const QString& codeFile)
 {
+    m_onDisk.Remember(codeFile);  // what "Uložiť" writes in place, as it is on disk now
     m_fileDialogs->PairUsed(codeFile);
     m_recentPairs->Add(codeFile);
 }

@@ -4,6 +4,7 @@
 #include "editor_state.h"
 #include "glyph_transforms.h"
 #include "message_boxes.h"
+#include "pair_on_disk.h"
 #include "glyph_blocks.h"
 
 #include <QMainWindow>
@@ -140,6 +141,9 @@ private:
 
     // The save command: the dialog, then the pair. True when the pair was saved.
     bool SavePair();
+    // "Uložiť": the pair the editor has, in place, asking only when another program wrote its
+    // files since; without one, as SavePair. True when the pair was saved.
+    bool SaveInPlace();
     // The whole of loading a pair: both listings, the saved state, the running offset.
     void LoadPair(const QString& codeFile);
     // A pair was loaded or saved: the dialogs start beside it, and it heads the recent list.
@@ -186,6 +190,7 @@ private:
     KeyboardRoad* m_keyboard = nullptr;
     bool m_shown = false;
     std::unique_ptr<ListingFileDialogs> m_fileDialogs;
+    PairOnDisk m_onDisk;
     RecentPairs* m_recentPairs = nullptr;
     FontDialog* m_fontDialog = nullptr;  // made on first use; keeps the font last used
 
