@@ -129,3 +129,48 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace pemra::test
+
+namespace pemra::test {
+namespace {
+
+// Ctrl+Z anywhere takes back the step the menu names; typing in the name field is such a step,
+// consecutive typing one step.
+TEST_F(KeyboardAccessTest, TypingTheNameIsOneStepOfTheHistoryAndCtrlZInTheFieldTakesBackTheMenusStep)
+{
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    auto* field = Find<QLineEdit>("Edit_znak");
+    QAction* undo = MenuAction(QString::fromUtf8("Späť"));
+    ASSERT_NE(undo, nullptr);
+    field->setFocus();
+    QTest::keyClicks(field, "AB");
+    EXPECT_EQ(window->History().count(), 1) << "two keys, one step";
+    EXPECT_EQ(undo->text(), QString::fromUtf8("&Späť: Písanie názvu"));
+
+    ClickCell(3);
+    EXPECT_EQ(undo->text(), QString::fromUtf8("&Späť: Zapni bod"));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(CellBox(3)->isChecked()) << "the dot, the step the menu named, is taken back";
+    EXPECT_EQ(field->text(), "AB") << "not the field's own typing";
+    EXPECT_EQ(undo->text(), QString::fromUtf8("&Späť: Písanie názvu"));
+
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), "") << "the typing, as one step";
+    QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), "AB");
+
+    // Typing after another step starts a step of its own.
+    ClickCell(4);
+    field->setFocus();
+    field->end(false);
+    QTest::keyClicks(field, "C");
+    const int steps = window->History().count();
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), "AB");
+    EXPECT_TRUE(CellBox(4)->isChecked());
+    EXPECT_EQ(window->History().count(), steps);
+}
+
+}  // namespace
+}  // namespace pemra::test

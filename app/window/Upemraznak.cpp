@@ -9,6 +9,7 @@
 #include "edit_history.h"
 #include "file_dialogs.h"
 #include "grid_group.h"
+#include "name_typing.h"
 #include "font_dialog.h"
 #include "glyph_previews.h"
 #include "keyboard_return.h"
@@ -166,6 +167,7 @@ TFormZnak::TFormZnak(QWidget* parent)
     m_codeGlyphs = std::make_unique<GlyphReader>(m_state.CodeListing());
     CreateControls();
     m_history = new EditHistory(m_state, *this, this);
+    m_nameTyping = new NameTyping(Edit_znak, *m_history, this);  // typing is a step of the history
     m_recovery = std::make_unique<RecoveryCopy>(m_state, [this] { return Edit_znak->text(); }, RecoveryCopy::DefaultFolder());
     // Told at every failed write, and kept in the status line until a write succeeds again.
     m_recovery->OnFailure([this](const QString& why) {
@@ -807,7 +809,7 @@ void TFormZnak::ShowPattern(const GlyphPattern& pattern)
 
 EditorSnapshot TFormZnak::TakeSnapshot() const
 {
-    return {m_state.Pattern(), m_state.CurrentOffset(), m_state.LastGlyphName(), Edit_znak->text()};
+    return {m_state.Pattern(), m_state.CurrentOffset(), m_state.LastGlyphName(), m_nameTyping->Name()};
 }
 
 void TFormZnak::RestoreSnapshot(const EditorSnapshot& to, const EditorSnapshot& from)
@@ -817,7 +819,7 @@ void TFormZnak::RestoreSnapshot(const EditorSnapshot& to, const EditorSnapshot& 
     if (to.lastGlyphName != from.lastGlyphName)
         m_state.SetLastGlyphName(to.lastGlyphName);
     if (to.name != from.name)
-        Edit_znak->setText(to.name);
+        m_nameTyping->Show(to.name);
     if (to.offset != from.offset) {
         // Through the offset field, as Generuj and Zmaž write it.
         m_state.SetCurrentOffset(to.offset);
@@ -891,7 +893,7 @@ void TFormZnak::RestoreWork(const RecoveredWork& work)
         m_state.OffsetListing().Assign(work.offsetLines, work.offsetLastLineBroken);
         m_state.SetCurrentOffset(work.currentOffset);
         m_state.ShowCurrentOffset();
-        Edit_znak->setText(work.nameField);
+        m_nameTyping->Show(work.nameField);
         ShowPattern(work.pattern);
         m_state.SetLastGlyphName(work.lastGlyphName);
         // The field was read before the last name came back.

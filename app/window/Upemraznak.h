@@ -32,6 +32,7 @@ class FontDialog;
 class KeyboardRoad;
 class ListingView;
 class NameField;
+class NameTyping;
 class OverviewWindow;
 struct RecoveredWork;
 class RecoveryCopy;
@@ -185,6 +186,7 @@ private:
     StatusLine* m_statusLine = nullptr;
     AssemblerCheckDialog* m_checkDialog = nullptr;
     EditHistory* m_history = nullptr;
+    NameTyping* m_nameTyping = nullptr;
     DotPainter* m_painter = nullptr;
     QMenu* m_previewMenu = nullptr;
     KeyboardRoad* m_keyboard = nullptr;
