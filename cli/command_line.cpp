@@ -35,6 +35,7 @@ struct Commands {
     ShowOptions show;
     CheckOptions check;
     ExportCommandOptions exportTo;
+    ReadCommandOptions read;
     std::string helpTopic;
 };
 
@@ -86,12 +87,30 @@ void AddExport(CLI::App& app, ExportCommandOptions& options)
     exportTo->add_option("--format", options.format, "the format's name")->required();
     exportTo->add_option("-o,--output", options.output, "the file to write, replaced whole (- is standard output)")
         ->capture_default_str();
-    exportTo->add_option("--order", options.order, "the bytes' layout: column-lsb-top, column-msb-top, "
+    exportTo->add_option("--order", options.order, "the bytes' layout: col-lsb-top, col-msb-top, "
                                                    "row-msb-left or row-lsb-left (default: the format's own)");
     exportTo->add_flag("--invert", options.invert, "dots on become off and off on");
     exportTo->add_option("--name", options.tableName, "the table's symbol (default: the format's)");
     exportTo->add_option("--prefix", options.prefix, "the glyph symbols' prefix (default: the format's)");
     exportTo->add_option("--address", options.address, "where the table goes, where the format places one");
+}
+
+void AddRead(CLI::App& app, ReadCommandOptions& options)
+{
+    CLI::App* read = app.add_subcommand("read", "Read the glyphs of a source in one of the formats into a pair, as "
+                                                "the window's \"Pridať zo zdrojového kódu\" does");
+    read->add_option("SOURCE", options.source, "the source file (- reads it from standard input)")->required();
+    read->add_option("--format", options.format, "the format's name (see pemra-znak formats)")->required();
+    read->add_option("--order", options.order, "the bytes' layout: col-lsb-top, col-msb-top, "
+                                               "row-msb-left or row-lsb-left (default: the format's own)");
+    read->add_flag("--invert", options.invert, "dots on become off and off on");
+    read->add_option("--first-char", options.firstCharacter,
+                     "the character of the first glyph no comment names, or its code (default 32, the space); "
+                     "the next glyphs count on from it");
+    read->add_flag("--append", options.append, "add to the existing pair, continuing its running offset");
+    read->add_flag("--force", options.force, "replace an existing pair");
+    read->add_option("-o,--output", options.output, "the pair's code file; the offset file is its name with .off")
+        ->required();
 }
 
 int Run(CLI::App& app, Commands& commands)
@@ -111,6 +130,8 @@ int Run(CLI::App& app, Commands& commands)
         status = RunCheck(commands.check);
     else if (name == "export")
         status = RunExport(commands.exportTo);
+    else if (name == "read")
+        status = RunRead(commands.read);
     else if (name == "formats")
         status = RunFormats();
     else if (name == "help") {
@@ -146,7 +167,8 @@ int RunCommandLine(int argc, char** argv)
     AddShow(app, commands.show);
     AddCheck(app, commands.check);
     AddExport(app, commands.exportTo);
-    app.add_subcommand("formats", "List the formats export writes");
+    AddRead(app, commands.read);
+    app.add_subcommand("formats", "List the formats export writes and read reads");
     app.add_subcommand("help", "Show the help of a command")->add_option("COMMAND", commands.helpTopic, "a command");
     for (CLI::App* command : app.get_subcommands({}))
         command->footer(kExitStatuses);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialects/dialect.h"
 #include "failure.h"
 
 #include <optional>
@@ -54,8 +55,22 @@ struct ExportCommandOptions {
 Status RunExport(const ExportCommandOptions& options);
 Status RunFormats();
 
+struct ReadCommandOptions {
+    std::string source;  // "-" is standard input
+    std::string format;
+    std::optional<std::string> order;
+    bool invert = false;
+    std::optional<std::string> firstCharacter;
+    bool append = false;
+    bool force = false;
+    std::string output;
+};
+Status RunRead(const ReadCommandOptions& options);
+
 // The names --order takes, for the help and the completion.
 std::vector<std::string> ByteOrderNames();
+// The layout --order names; throws Failure (Usage) for a name that is none of them.
+ByteOrder ParseByteOrder(const std::string& text);
 
 // Writes to standard output, or replaces the file whole ("-" is standard output).
 void WriteOutput(const std::string& output, std::string_view bytes);

@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "dialects/byte_layouts.h"
 #include "dialects/dialect.h"
 #include "glyph_blocks.h"
 #include "pair_input.h"
@@ -7,20 +8,13 @@
 #include "whole_file.h"
 #include "whole_number.h"
 
-#include <array>
 #include <cstdio>
-#include <utility>
+#include <optional>
+#include <string>
 
 namespace pemra::cli {
 
 namespace {
-
-constexpr std::array<std::pair<const char*, ByteOrder>, 4> kOrders = {{
-    {"column-lsb-top", ByteOrder::ColumnLsbTop},
-    {"column-msb-top", ByteOrder::ColumnMsbTop},
-    {"row-msb-left", ByteOrder::RowMsbLeft},
-    {"row-lsb-left", ByteOrder::RowLsbLeft},
-}};
 
 Text SymbolText(const std::string& option, const std::string& value)
 {
@@ -30,21 +24,25 @@ Text SymbolText(const std::string& option, const std::string& value)
     return *bytes;
 }
 
+}  // namespace
+
+ByteOrder ParseByteOrder(const std::string& text)
+{
+    if (const std::optional<ByteOrder> order = ByteOrderNamed(text))
+        return *order;
+    std::string names;
+    for (const std::string& name : ByteOrderNames())
+        names += (names.empty() ? "" : ", ") + name;
+    throw Failure(Status::Usage, "--order \"" + text + "\" is none of " + names);
+}
+
+namespace {
+
 ExportOptions DialectOptions(const ExportCommandOptions& options)
 {
     ExportOptions mapped;
-    if (options.order) {
-        bool known = false;
-        for (const auto& [name, order] : kOrders) {
-            if (*options.order == name) {
-                mapped.order = order;
-                known = true;
-            }
-        }
-        if (!known)
-            throw Failure(Status::Usage, "--order \"" + *options.order + "\" is none of column-lsb-top, "
-                                         "column-msb-top, row-msb-left, row-lsb-left");
-    }
+    if (options.order)
+        mapped.order = ParseByteOrder(*options.order);
     mapped.invert = options.invert;
     if (options.tableName)
         mapped.tableName = SymbolText("--name", *options.tableName);
@@ -64,8 +62,8 @@ ExportOptions DialectOptions(const ExportCommandOptions& options)
 std::vector<std::string> ByteOrderNames()
 {
     std::vector<std::string> names;
-    for (const auto& order : kOrders)
-        names.emplace_back(order.first);
+    for (const ByteOrder order : kByteOrders)
+        names.emplace_back(ByteOrderName(order));
     return names;
 }
 

@@ -20,7 +20,7 @@ for section in NAME SYNOPSIS DESCRIPTION COMMANDS "EXIT STATUS" EXAMPLES; do
     grep -qx "$section" <<< "$text" || fail "the page has no section $section"
 done
 # Every command and option the program offers is in the page.
-for command in import info show check export formats; do
+for command in import info show check export read formats; do
     grep -q "^       $command" <<< "$text" || fail "the page does not describe $command"
     for option in $("$program" "$command" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
         [ "$option" = --help ] && continue
@@ -50,6 +50,9 @@ completes() {
     fail "import --a<Tab> gives: $(completes "pemra-znak import font.pcf --a" 3 | tr '\n' ' ')"
 [ "$(completes "pemra-znak export x.kod --order row-m" 4)" = "row-msb-left" ] ||
     fail "--order row-m<Tab> gives: $(completes "pemra-znak export x.kod --order row-m" 4 | tr '\n' ' ')"
+
+[ "$(completes "pemra-znak read x.h --f" 3 | sort | tr '\n' ' ')" = "--first-char --force --format " ] ||
+    fail "read --f<Tab> gives: $(completes "pemra-znak read x.h --f" 3 | tr '\n' ' ')"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed" >&2

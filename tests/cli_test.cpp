@@ -3,6 +3,7 @@
 // unchanged unless the command is one that writes.
 #include "bitmap_font.h"
 #include "cli_runner.h"
+#include "dialects/dialect.h"
 #include "editor_state.h"
 #include "listing_files.h"
 #include "temp_folder.h"
@@ -118,6 +119,7 @@ const CommandCase kCases[] = {
     {"info", {"info", "good.kod"}, 0, "glyphs: 3\ngaps: 0\nbytes: 15\noffset: 15\nbytes past 255: 0\nproblems: 0\n", ""},
     {"show one", {"show", "good.kod", "B"}, 0, "B  offset 5  line 8\n.....\n###..\n#..#.\n###..\n#..#.\n#..#.\n###..\n.....\n", ""},
     {"export code", {"export", "good.kod", "--format", "off"}, 0, "OFFSET_A   EQU   0x00  ;0\r\nOFFSET_B[^]*;10\r\n", ""},
+    {"read help", {"read", "--help"}, 0, "[^]*SOURCE[^]*--format[^]*--order[^]*--invert[^]*--first-char[^]*--append[^]*--force[^]*Exit status[^]*", ""},
     {"check a good pair", {"check", "good.kod"}, 0, "good.kod: assembled for p16f628a, [0-9]+ of 2048 program words\n", ""},
     {"check for another processor", {"check", "good.kod", "--processor", "PIC16F877A"}, 0, "good.kod: assembled for p16f877a[^]*", ""},
 
@@ -180,6 +182,17 @@ const CommandCase kCases[] = {
     {"unknown format", {"export", "good.kod", "--format", "nope"}, 2, "",
      "pemra-znak: no format \"nope\" to write \\(see pemra-znak formats\\)\n"},
     {"unknown order", {"export", "good.kod", "--format", "kod", "--order", "sideways"}, 2, "", "pemra-znak: --order \"sideways\" is none of[^\n]*\n"},
+    {"read in a format without a reader", {"read", "good.kod", "--format", "nope", "-o", "new.kod"}, 2, "",
+     "pemra-znak: no format \"nope\" to read \\(see pemra-znak formats\\)\n"},
+    {"read the listing format, which is only written", {"read", "good.kod", "--format", "kod", "-o", "new.kod"}, 2, "",
+     "pemra-znak: no format \"kod\" to read \\(see pemra-znak formats\\)\n"},
+    {"read in an unknown order", {"read", "good.kod", "--format", "kod", "--order", "sideways", "-o", "new.kod"}, 2, "",
+     "pemra-znak: --order \"sideways\" is none of[^\n]*\n"},
+    {"read from a first character that is two", {"read", "good.kod", "--format", "kod", "--first-char", "ab", "-o", "new.kod"}, 2, "",
+     "pemra-znak: --first-char \"ab\" is neither a character nor its code \\(0 to 1114111\\)\n"},
+    {"read with append and force", {"read", "good.kod", "--format", "kod", "--append", "--force", "-o", "new.kod"}, 2, "",
+     "pemra-znak: --append and --force cannot be given together\n"},
+    {"read into standard output", {"read", "good.kod", "--format", "kod", "-o", "-"}, 2, "", "pemra-znak: a pair is two files[^\n]*\n"},
     {"unknown processor", {"check", "good.kod", "--processor", "p99zz"}, 2, "",
      "pemra-znak: gpasm knows no mid-range processor \"p99zz\" \\(gpasm -l14 lists them\\)\n"},
 
@@ -326,6 +339,56 @@ TEST(CommandLineExportTest, WritesTheListingsAsSavedToStandardOutputOrAWholeFile
     // No temporary is left beside it.
     for (const fs::directory_entry& entry : fs::directory_iterator(fixture.folder.Path()))
         EXPECT_EQ(entry.path().filename().string().find(".pemra-"), std::string::npos) << entry.path();
+}
+
+// Every format that is also read: what export writes, read reads back into the same pair.
+TEST(CommandLineReadTest, ReadsBackWhatExportWroteIntoTheSamePair)
+{
+    int readers = 0;
+    for (const Dialect& dialect : Dialects()) {
+        if (!dialect.read || !dialect.write)
+            continue;
+        ++readers;
+        const std::string format(dialect.name);
+        CliFolder fixture;
+        const test::CommandSetup in{fixture.folder.Path(), {}, {}};
+        ASSERT_EQ(test::RunCommand(kProgram, {"export", "good.kod", "--format", format, "-o", "font.src"}, in).status, 0) << format;
+        const test::CommandResult read = test::RunCommand(kProgram, {"read", "font.src", "--format", format, "-o", "new.kod"}, in);
+        EXPECT_EQ(read.status, 0) << format << ": " << read.err;
+        EXPECT_EQ(read.out, "new.kod: 3 glyphs from font.src, offsets 0 to 14\n") << format;
+        EXPECT_EQ(test::ReadBytes(fixture.folder / "new.kod"), test::ReadBytes(fixture.folder / "good.kod")) << format;
+        EXPECT_EQ(test::ReadBytes(fixture.folder / "new.kod.off"), test::ReadBytes(fixture.folder / "good.kod.off")) << format;
+
+        // The pair is there now: refused without --force, and left as it was.
+        const test::CommandResult again = test::RunCommand(kProgram, {"read", "font.src", "--format", format, "-o", "new.kod"}, in);
+        EXPECT_EQ(again.status, 1) << format;
+        EXPECT_EQ(again.err, "pemra-znak: new.kod: the pair exists; --append adds to it, --force replaces it\n") << format;
+        // Appended, the running offset goes on.
+        const test::CommandResult appended =
+            test::RunCommand(kProgram, {"read", "-", "--format", format, "--append", "-o", "good.kod"},
+                             {fixture.folder.Path(), {}, test::ReadBytes(fixture.folder / "font.src")});
+        // The last glyph before the run is C, the run's first A: no name repeats the one before.
+        EXPECT_EQ(appended.status, 0) << format << ": " << appended.err;
+        EXPECT_EQ(appended.out, "good.kod: 3 glyphs from <stdin>, offsets 15 to 29\n") << format;
+
+        // What the reader cannot read (binary bytes on line 3) is named with its line; nothing is written.
+        test::WriteBytes(fixture.folder / "bin.src", std::string("/* a */\n\n\x00\x01\xFF\n", 13));
+        const test::CommandResult bad = test::RunCommand(kProgram, {"read", "bin.src", "--format", format, "-o", "bad-new.kod"}, in);
+        EXPECT_EQ(bad.status, 1) << format;
+        EXPECT_TRUE(std::regex_match(bad.err, std::regex("pemra-znak: bin\\.src:3: [^\n]+; nothing was written\n"))) << format << ": " << bad.err;
+        EXPECT_FALSE(fs::exists(fixture.folder / "bad-new.kod")) << format;
+        EXPECT_FALSE(fs::exists(fixture.folder / "bad-new.kod.off")) << format;
+
+        // A source larger than a listing is not read.
+        test::WriteBytes(fixture.folder / "big.src", "");
+        fs::resize_file(fixture.folder / "big.src", 33u << 20);
+        const test::CommandResult big = test::RunCommand(kProgram, {"read", "big.src", "--format", format, "-o", "big-new.kod"}, in);
+        EXPECT_EQ(big.status, 1) << format;
+        EXPECT_EQ(big.err, "pemra-znak: big.src: larger than 32 MiB, the most a listing holds; nothing was written\n") << format;
+        EXPECT_FALSE(fs::exists(fixture.folder / "big-new.kod")) << format;
+    }
+    if (readers == 0)
+        GTEST_SKIP() << "no format of this build is read back";
 }
 
 TEST(CommandLineCheckTest, RemovesItsFolderAfterwards)

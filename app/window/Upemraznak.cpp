@@ -20,6 +20,8 @@
 #include "recovery_copy.h"
 #include "recovery_question.h"
 #include "recent_pairs.h"
+#include "editor_settings.h"
+#include "source_commands.h"
 #include "tool_window_place.h"
 #include "whole_number.h"
 #include "window_icon.h"
@@ -307,6 +309,10 @@ void TFormZnak::ConnectHandlers()
     connect(m_painter, &DotPainter::StrokeEnded, this, [this] { m_history->End(QString::fromUtf8("Kreslenie")); });
     connect(m_painter, &DotPainter::MenuRequested, this, &TFormZnak::ShowPreviewMenu);
     connect(m_menus->Action(Command::Font), &QAction::triggered, this, &TFormZnak::ShowFontDialog);
+    InstallSourceCommands(this, m_menus->Action(Command::Export), m_menus->Action(Command::AddFromSource),
+                          {&m_state, m_codeGlyphs.get(),
+                           [this](const std::vector<NamedGlyph>& glyphs) { return GenerateAll(glyphs); },
+                           &OpenEditorSettings});
 
     // After Edit_offsetChange, which stores the offset the status line counts from.
     connect(Edit_offset, &QLineEdit::textChanged, m_statusLine, &StatusLine::Refresh);

@@ -42,6 +42,9 @@ const CommandEntry kCommands[] = {
     {Command::SaveAs, MenuId::File, "Uložiť &ako…", {}, false, "Ctrl+Shift+S"},
     {Command::Recent, MenuId::File, "Naposledy &otvorené", {}, false, nullptr, true},
     {Command::Font, MenuId::File, "&Písmo…", {}, true, "Ctrl+Shift+F"},
+    // The dialects (app/export).
+    {Command::AddFromSource, MenuId::File, "Pridať zo &zdrojového kódu…", {}},
+    {Command::Export, MenuId::File, "&Exportovať…", {}, false, "Ctrl+E"},
     // Not every desktop binds the standard quit key; Ctrl+Q is the one the editor promises.
     {Command::Quit, MenuId::File, "&Koniec", {QKeySequence::Quit}, true, "Ctrl+Q"},
     // The texts of Späť and Znova name the step they take back or make again.

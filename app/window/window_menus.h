@@ -33,6 +33,9 @@ enum class Command {
     MirrorTopBottom,
     ClearGrid,
     Font,
+    // The dialects (app/export).
+    Export,
+    AddFromSource,
     ReplaceGlyph,
     Overview,
     CheckAssembler,

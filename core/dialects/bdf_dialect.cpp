@@ -81,7 +81,7 @@ Text WriteBdf(const ExportSource& source, const ExportOptions& options)
         for (int row = 0; row < GlyphPattern::kRows; ++row) {
             unsigned bits = 0;
             for (int column = 0; column < GlyphPattern::kColumns; ++column)
-                bits |= ((glyph.bytes[static_cast<std::size_t>(column)] >> row) & 1u) << (7 - column);
+                bits |= (static_cast<unsigned>(glyph.bytes[static_cast<std::size_t>(column)] >> row) & 1u) << (7 - column);
             const char digits[3] = {"0123456789ABCDEF"[bits >> 4], "0123456789ABCDEF"[bits & 0xFu], '\n'};
             out.append(digits, 3);
         }

@@ -11,7 +11,7 @@ std::uint8_t Reversed(std::uint8_t byte)
 {
     std::uint8_t reversed = 0;
     for (int bit = 0; bit < 8; ++bit)
-        reversed = static_cast<std::uint8_t>(reversed | (((byte >> bit) & 1u) << (7 - bit)));
+        reversed = static_cast<std::uint8_t>(reversed | ((static_cast<unsigned>(byte >> bit) & 1u) << (7 - bit)));
     return reversed;
 }
 
@@ -68,7 +68,7 @@ void LayBytes(const GlyphBytes& bytes, ByteOrder order, bool invert, std::uint8_
         for (std::size_t row = 0; row < kRows; ++row) {
             std::uint8_t laid = 0;
             for (std::size_t column = 0; column < kColumns; ++column) {
-                const unsigned dot = (bytes[column] >> row) & 1u;
+                const unsigned dot = static_cast<unsigned>(bytes[column] >> row) & 1u;
                 const std::size_t bit = order == ByteOrder::RowMsbLeft ? kColumns - 1 - column : column;
                 laid = static_cast<std::uint8_t>(laid | (dot << bit));
             }

@@ -1,0 +1,62 @@
+// Generates a small font in the real window, opens "Exportovať…" with its key, chooses a
+// dialect that holds bytes when the build has one, and saves a picture of the dialog as the
+// screen shows it. Run under a display (scripts/screenshot.sh uses xvfb-run).
+#include "Upemraznak.h"
+#include "export_dialog.h"
+#include "font_letters.h"
+#include "message_boxes.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QScreen>
+#include <QTest>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s PICTURE.png\n", argv[0]);
+        return 2;
+    }
+    QApplication application(argc, argv);
+    pemra::InitialiseApplication();
+    pemra::TFormZnak window;
+    window.move(16, 16);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+
+    pemra::EditorState& state = window.State();
+    for (const auto& [name, rows] : pemra::test::FontLetters()) {
+        const pemra::GlyphPattern pattern = pemra::test::LetterPattern(rows);
+        for (int cell = 0; cell < pemra::GlyphPattern::kCells; ++cell)
+            state.SetCell(cell, pattern.Cell(cell));
+        state.GenerateGlyph(name);
+    }
+
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
+    auto* dialog = window.findChild<pemra::ExportDialog*>("ExportDialog");
+    if (!dialog || !QTest::qWaitForWindowExposed(dialog))
+        return 1;
+    auto* format = dialog->findChild<QComboBox*>("ExportFormat");
+    for (const char* wanted : {"c", "off"}) {
+        if (const int index = format->findData(QString::fromLatin1(wanted)); index >= 0) {
+            format->setCurrentIndex(index);
+            break;
+        }
+    }
+    dialog->resize(640, 560);
+    dialog->move(window.frameGeometry().topLeft() + QPoint(40, 40));
+    QTest::qWait(300);
+
+    const QRect frame = dialog->frameGeometry();
+    const QPixmap picture = dialog->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    if (!picture.save(QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    std::printf("format: %s\n", qPrintable(format->currentText()));
+    return 0;
+}
