@@ -181,6 +181,10 @@ void GlyphReader::Reread(std::size_t dirtyBegin, std::size_t dirtyEnd, std::ptrd
     }
 
     std::vector<ListingPart> fresh;
+    // Read whole (after a load): mostly blocks of seven lines, made in room made once, which
+    // then become the parts as they are.
+    if (m_parts.empty())
+        fresh.reserve(lineCount / kBlockLines + 1);
     const auto closeGap = [&](std::size_t end) {
         if (gapStart != kNoGap && end > gapStart)
             fresh.push_back({gapStart, end - gapStart, std::nullopt});
@@ -244,16 +248,20 @@ void GlyphReader::Reread(std::size_t dirtyBegin, std::size_t dirtyEnd, std::ptrd
         m_glyphCount -= m_parts[i].glyph ? 1u : 0u;
     for (std::size_t i = freshBegin; i < freshEnd; ++i)
         m_glyphCount += fresh[i].glyph ? 1u : 0u;
-    const auto at = m_parts.begin() + static_cast<std::ptrdiff_t>(keep);
-    const std::size_t common = std::min(removed, inserted);
-    std::move(fresh.begin() + static_cast<std::ptrdiff_t>(freshBegin),
-              fresh.begin() + static_cast<std::ptrdiff_t>(freshBegin + common), at);
-    if (removed > inserted) {
-        m_parts.erase(at + static_cast<std::ptrdiff_t>(common), at + static_cast<std::ptrdiff_t>(removed));
-    } else if (inserted > removed) {
-        m_parts.insert(at + static_cast<std::ptrdiff_t>(common),
-                       std::make_move_iterator(fresh.begin() + static_cast<std::ptrdiff_t>(freshBegin + common)),
-                       std::make_move_iterator(fresh.begin() + static_cast<std::ptrdiff_t>(freshEnd)));
+    if (m_parts.empty()) {
+        m_parts = std::move(fresh);
+    } else {
+        const auto at = m_parts.begin() + static_cast<std::ptrdiff_t>(keep);
+        const std::size_t common = std::min(removed, inserted);
+        std::move(fresh.begin() + static_cast<std::ptrdiff_t>(freshBegin),
+                  fresh.begin() + static_cast<std::ptrdiff_t>(freshBegin + common), at);
+        if (removed > inserted) {
+            m_parts.erase(at + static_cast<std::ptrdiff_t>(common), at + static_cast<std::ptrdiff_t>(removed));
+        } else if (inserted > removed) {
+            m_parts.insert(at + static_cast<std::ptrdiff_t>(common),
+                           std::make_move_iterator(fresh.begin() + static_cast<std::ptrdiff_t>(freshBegin + common)),
+                           std::make_move_iterator(fresh.begin() + static_cast<std::ptrdiff_t>(freshEnd)));
+        }
     }
     if (shift != 0) {
         for (std::size_t i = keep + inserted; i < m_parts.size(); ++i)

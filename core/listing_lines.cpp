@@ -116,6 +116,9 @@ std::optional<LineNumber> ReadLineNumber(std::string_view text)
 
 std::optional<HeaderLine> ReadHeaderLine(std::string_view line)
 {
+    // Most lines of a listing are not headers: their first bytes tell at once.
+    if (!line.starts_with(kHeaderStart))
+        return std::nullopt;
     // Read from the end: the decimal, then the last "   offset = " before it.
     std::size_t digits = 0;
     while (digits < line.size() && digits <= kMaxDigits && IsDigit(line[line.size() - 1 - digits]))

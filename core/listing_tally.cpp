@@ -2,6 +2,9 @@
 
 #include "listing_lines.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace pemra {
 
 std::optional<std::string_view> HeaderName(std::string_view line)
@@ -166,19 +169,81 @@ NameIndex::~NameIndex()
     m_listing.RemoveObserver(this);
 }
 
-std::uint64_t NameIndex::HashOf(std::string_view name)
+std::uint32_t NameIndex::HashOf(std::string_view name)
 {
     // Any two names that collide are told apart by comparing the lines themselves.
-    return std::hash<std::string_view>{}(name);
+    const std::uint64_t hash = std::hash<std::string_view>{}(name);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+std::size_t NameIndex::HomeOf(std::uint32_t hash) const
+{
+    // Mixed, so that the low bits the mask keeps depend on every bit of the hash.
+    std::uint64_t mixed = hash * 0x9E3779B97F4A7C15ULL;
+    mixed ^= mixed >> 32;
+    return static_cast<std::size_t>(mixed) & (m_slots.size() - 1);
+}
+
+std::size_t NameIndex::SlotOf(std::uint32_t hash) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t slot = HomeOf(hash);
+    while (m_slots[slot] != 0 && m_hashes[m_slots[slot] - 1] != hash)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+void NameIndex::GrowSlots() const
+{
+    std::vector<LineIndex> old(std::max<std::size_t>(16, 2 * m_slots.size()), 0);
+    old.swap(m_slots);
+    const std::size_t mask = m_slots.size() - 1;
+    for (const LineIndex entry : old) {
+        if (entry == 0)
+            continue;
+        std::size_t slot = HomeOf(m_hashes[entry - 1]);
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = entry;
+    }
+}
+
+void NameIndex::EraseSlot(std::size_t slot) const
+{
+    // The entries after it that could not sit in their home slot move back into the gap.
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t gap = slot;
+    for (std::size_t next = (gap + 1) & mask; m_slots[next] != 0; next = (next + 1) & mask) {
+        const std::size_t home = HomeOf(m_hashes[m_slots[next] - 1]);
+        // Whether home lies cyclically in (gap, next]: then the entry stays.
+        const bool stays = gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
+        if (!stays) {
+            m_slots[gap] = m_slots[next];
+            gap = next;
+        }
+    }
+    m_slots[gap] = 0;
+    --m_used;
 }
 
 void NameIndex::Add(std::size_t line) const
 {
+    if (line >= kNoLine - 1)
+        throw std::length_error("NameIndex: too many lines");
     const std::optional<std::string_view> name = OffsetLineName(m_listing.Get(line));
     m_named.push_back(name.has_value());
     m_hashes.push_back(name ? HashOf(*name) : 0);
-    if (name)
-        m_lines[m_hashes.back()].push_back(line);
+    m_previous.push_back(kNoLine);
+    if (!name)
+        return;
+    if (2 * (m_used + 1) > m_slots.size())
+        GrowSlots();
+    const std::size_t slot = SlotOf(m_hashes.back());
+    if (m_slots[slot] == 0)
+        ++m_used;
+    else
+        m_previous.back() = m_slots[slot] - 1;
+    m_slots[slot] = static_cast<LineIndex>(line + 1);
 }
 
 void NameIndex::Build() const
@@ -188,6 +253,7 @@ void NameIndex::Build() const
     m_built = true;
     m_named.reserve(m_listing.Count());
     m_hashes.reserve(m_listing.Count());
+    m_previous.reserve(m_listing.Count());
     for (std::size_t i = 0; i < m_listing.Count(); ++i)
         Add(i);
 }
@@ -195,13 +261,15 @@ void NameIndex::Build() const
 std::optional<NameIndex::Use> NameIndex::Find(std::string_view name) const
 {
     Build();
-    const auto found = m_lines.find(HashOf(name));
-    if (found == m_lines.end())
+    if (m_used == 0)
         return std::nullopt;
-    for (auto line = found->second.rbegin(); line != found->second.rend(); ++line) {
-        const std::string_view text = m_listing.Get(*line);
+    const std::size_t slot = SlotOf(HashOf(name));
+    if (m_slots[slot] == 0)
+        return std::nullopt;
+    for (LineIndex line = m_slots[slot] - 1; line != kNoLine; line = m_previous[line]) {
+        const std::string_view text = m_listing.Get(line);
         if (OffsetLineName(text) == name)
-            return Use{*line, *OffsetLineOffset(text)};
+            return Use{line, *OffsetLineOffset(text)};
     }
     return std::nullopt;
 }
@@ -224,13 +292,15 @@ void NameIndex::LineRemoved(std::size_t index)
         return;
     }
     if (m_named.back()) {
-        const auto found = m_lines.find(m_hashes.back());
-        found->second.pop_back();
-        if (found->second.empty())
-            m_lines.erase(found);
+        const std::size_t slot = SlotOf(m_hashes.back());
+        if (m_previous.back() != kNoLine)
+            m_slots[slot] = m_previous.back() + 1;
+        else
+            EraseSlot(slot);
     }
     m_named.pop_back();
     m_hashes.pop_back();
+    m_previous.pop_back();
 }
 
 void NameIndex::LinesInserted(std::size_t first, std::size_t count)
@@ -251,8 +321,10 @@ void NameIndex::LinesReplaced()
     // Indexed again at the next lookup; the memory goes now.
     m_built = false;
     std::vector<bool>().swap(m_named);
-    std::vector<std::uint64_t>().swap(m_hashes);
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>>().swap(m_lines);
+    std::vector<std::uint32_t>().swap(m_hashes);
+    std::vector<LineIndex>().swap(m_previous);
+    std::vector<LineIndex>().swap(m_slots);
+    m_used = 0;
 }
 
 }  // namespace pemra

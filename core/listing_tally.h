@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace pemra {
@@ -85,25 +84,39 @@ public:
     std::optional<Use> Find(std::string_view name) const;
 
 private:
-    static std::uint64_t HashOf(std::string_view name);
+    // 32 bits of a name's hash: names that share them share a chain, told apart by their lines.
+    static std::uint32_t HashOf(std::string_view name);
     void Add(std::size_t line) const;
     // Indexes the whole listing when it is not indexed yet.
     void Build() const;
+    // The slot of the hash: the one that holds it, or the empty one where it would go.
+    std::size_t SlotOf(std::uint32_t hash) const;
+    std::size_t HomeOf(std::uint32_t hash) const;
+    void GrowSlots() const;
+    void EraseSlot(std::size_t slot) const;
 
     void LinesAppended(std::size_t first) override;
     void LineRemoved(std::size_t index) override;
     void LinesReplaced() override;
     void LinesInserted(std::size_t first, std::size_t count) override;
 
+    // Lines are numbered in 32 bits (a listing holds far fewer), the index's table in 4 bytes a slot.
+    using LineIndex = std::uint32_t;
+    static constexpr LineIndex kNoLine = static_cast<LineIndex>(-1);
+
     LineList& m_listing;
     // False until the first lookup after the listing was replaced as a whole; while false the
     // members below are empty and changes are not followed.
     mutable bool m_built = false;
-    // Per line: whether it is an offset line, and its name's hash.
-    mutable std::vector<std::uint64_t> m_hashes;
+    // Per line: whether it is an offset line, its name's hash, and the latest line before it
+    // with the same hash (kNoLine when none).
+    mutable std::vector<std::uint32_t> m_hashes;
     mutable std::vector<bool> m_named;
-    // Name hash -> the lines with it, oldest first.
-    mutable std::unordered_map<std::uint64_t, std::vector<std::size_t>> m_lines;
+    mutable std::vector<LineIndex> m_previous;
+    // A table of the hashes in use, open addressing, each slot the latest line with its hash
+    // plus one (0: empty); never more than half full. A few numbers per name, no node each.
+    mutable std::vector<LineIndex> m_slots;
+    mutable std::size_t m_used = 0;
 };
 
 }  // namespace pemra

@@ -80,6 +80,39 @@ Text Described(const GlyphView& glyph)
     return Quoted(Text(glyph.name)) + " s offsetom " + Text(glyph.offset);
 }
 
+// The glyphs of a listing one at a time, as its lines name them, without a list of them all.
+template <typename Read>
+class GlyphWalk {
+public:
+    GlyphWalk(const LineList& listing, Read read) : m_listing(listing), m_read(read) {}
+    // The next glyph, or nothing past the last.
+    std::optional<GlyphView> Next()
+    {
+        while (m_line < m_listing.Count()) {
+            if (std::optional<GlyphView> glyph = m_read(m_listing.Get(m_line++))) {
+                ++m_count;
+                return glyph;
+            }
+        }
+        return std::nullopt;
+    }
+    // The line (from 1) of the glyph Next gave last.
+    std::size_t Line() const { return m_line; }
+    // Passes the rest; the count of all.
+    std::size_t CountAll()
+    {
+        while (Next()) {
+        }
+        return m_count;
+    }
+
+private:
+    const LineList& m_listing;
+    Read m_read;
+    std::size_t m_line = 0;
+    std::size_t m_count = 0;
+};
+
 }  // namespace
 
 bool GlyphStart::operator==(const GlyphStart& other) const
@@ -99,32 +132,76 @@ std::vector<GlyphStart> OffsetListingGlyphs(const LineList& offsetListing)
     return GlyphStarts(offsetListing, OffsetGlyph);
 }
 
+std::optional<PairDifference> FindFirstPairDifference(const LineList& codeListing, const LineList& offsetListing)
+{
+    const auto equal = [](const GlyphView& code, const GlyphView& offset) {
+        if (code.name != offset.name)
+            return false;
+        if (code.offset == offset.offset)
+            return true;
+        const std::optional<LineNumber> mine = ReadLineNumber(code.offset);
+        const std::optional<LineNumber> theirs = ReadLineNumber(offset.offset);
+        return mine && theirs && mine->value == theirs->value;
+    };
+    GlyphWalk codeWalk(codeListing, CodeGlyph);
+    GlyphWalk offsetWalk(offsetListing, OffsetGlyph);
+    PairDifference difference;
+    std::optional<GlyphView> codeGlyph = codeWalk.Next();
+    std::optional<GlyphView> offsetGlyph = offsetWalk.Next();
+    while (codeGlyph && offsetGlyph && equal(*codeGlyph, *offsetGlyph)) {
+        ++difference.first;
+        codeGlyph = codeWalk.Next();
+        offsetGlyph = offsetWalk.Next();
+    }
+    if (!codeGlyph && !offsetGlyph)
+        return std::nullopt;
+    if (codeGlyph) {
+        difference.code = GlyphStart{Text(codeGlyph->name), Text(codeGlyph->offset)};
+        difference.codeLine = codeWalk.Line();
+    }
+    if (offsetGlyph) {
+        difference.offset = GlyphStart{Text(offsetGlyph->name), Text(offsetGlyph->offset)};
+        difference.offsetLine = offsetWalk.Line();
+    }
+    difference.codeGlyphs = codeWalk.CountAll();
+    difference.offsetGlyphs = offsetWalk.CountAll();
+    return difference;
+}
+
 Text CheckListingPair(const LineList& codeListing, const LineList& offsetListing, OlderFile older)
 {
-    const std::vector<GlyphView> code = GlyphViews(codeListing, CodeGlyph);
-    const std::vector<GlyphView> offsets = GlyphViews(offsetListing, OffsetGlyph);
-    const std::size_t common = std::min(code.size(), offsets.size());
+    // Both listings walked side by side: the glyphs are compared as their lines name them,
+    // and only the first that differ are kept.
+    GlyphWalk codeWalk(codeListing, CodeGlyph);
+    GlyphWalk offsetWalk(offsetListing, OffsetGlyph);
     std::size_t first = 0;
-    while (first < common && Same(code[first], offsets[first]))
+    std::optional<GlyphView> codeGlyph = codeWalk.Next();
+    std::optional<GlyphView> offsetGlyph = offsetWalk.Next();
+    while (codeGlyph && offsetGlyph && Same(*codeGlyph, *offsetGlyph)) {
         ++first;
-    if (first == common && code.size() == offsets.size())
+        codeGlyph = codeWalk.Next();
+        offsetGlyph = offsetWalk.Next();
+    }
+    if (!codeGlyph && !offsetGlyph)
         return {};
-
+    // The counts of all: each walk has passed the first glyph that differs, if any.
+    const std::size_t codeCount = codeWalk.CountAll();
+    const std::size_t offsetCount = offsetWalk.CountAll();
     Text notice = "K\xF3" "dov\xFD s\xFA" "bor a s\xFA" "bor offsetov k sebe nepatria.\n";
-    notice += "K\xF3" "dov\xFD s\xFA" "bor m\xE1 " + GlyphCount(code.size()) + ", s\xFA" "bor offsetov " +
-              GlyphCount(offsets.size()) + ".\n";
+    notice += "K\xF3" "dov\xFD s\xFA" "bor m\xE1 " + GlyphCount(codeCount) + ", s\xFA" "bor offsetov " +
+              GlyphCount(offsetCount) + ".\n";
     notice += "Prv\xFD rozdiel je pri " + std::to_string(first + 1) + ". znaku: ";
-    notice += first < code.size() ? "v k\xF3" "dovom s\xFA" "bore je " + Described(code[first])
+    notice += codeGlyph ? "v k\xF3" "dovom s\xFA" "bore je " + Described(*codeGlyph)
                                   : Text("v k\xF3" "dovom s\xFA" "bore ch\xFD" "ba");
     notice += ", ";
-    notice += first < offsets.size() ? "v s\xFA" "bore offsetov je " + Described(offsets[first])
+    notice += offsetGlyph ? "v s\xFA" "bore offsetov je " + Described(*offsetGlyph)
                                      : Text("v s\xFA" "bore offsetov ch\xFD" "ba");
     notice += ".\n";
 
     // The one that stops where the other goes on was saved before the last glyphs.
-    if (first == code.size())
+    if (!codeGlyph)
         notice += "Zastaran\xFD sa zd\xE1 k\xF3" "dov\xFD s\xFA" "bor: ch\xFD" "baj\xFA v \xF2om posledn\xE9 znaky.";
-    else if (first == offsets.size())
+    else if (!offsetGlyph)
         notice += "Zastaran\xFD sa zd\xE1 s\xFA" "bor offsetov: ch\xFD" "baj\xFA v \xF2om posledn\xE9 znaky.";
     else if (older == OlderFile::Code)
         notice += "Zastaran\xFD sa zd\xE1 k\xF3" "dov\xFD s\xFA" "bor: je star\x9A\xED.";

@@ -3,6 +3,7 @@
 #include "line_list.h"
 #include "text.h"
 
+#include <optional>
 #include <vector>
 
 namespace pemra {
@@ -19,6 +20,21 @@ struct GlyphStart {
 // The glyphs each listing names, in order; lines of other forms are passed over.
 std::vector<GlyphStart> CodeListingGlyphs(const LineList& codeListing);
 std::vector<GlyphStart> OffsetListingGlyphs(const LineList& offsetListing);
+
+// Where two listings' glyphs first differ (GlyphStart's equality), found by walking both side by
+// side without a list of either: the glyphs each names, and the first glyph that differs (from
+// 0; the common count when one ends first) with each listing's glyph there and its line (from 1).
+struct PairDifference {
+    std::size_t first = 0;
+    std::size_t codeGlyphs = 0;
+    std::size_t offsetGlyphs = 0;
+    std::optional<GlyphStart> code;  // nothing past the code listing's last glyph
+    std::optional<GlyphStart> offset;
+    std::size_t codeLine = 0;
+    std::size_t offsetLine = 0;
+};
+// Nothing when both name the same glyphs.
+std::optional<PairDifference> FindFirstPairDifference(const LineList& codeListing, const LineList& offsetListing);
 
 // Which file of a pair was written earlier, when the files can tell.
 enum class OlderFile { Unknown, Code, Offsets };

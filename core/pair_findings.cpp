@@ -95,56 +95,25 @@ std::vector<PairFinding> FindBytesPastLimit(const LineList& codeListing, std::si
     return findings;
 }
 
-namespace {
-
-// The lines the pair check reads as naming a glyph (CodeListingGlyphs, OffsetListingGlyphs),
-// which tells no lines: read as it reads them.
-bool NamesCodeGlyph(std::string_view line)
-{
-    return ReadHeaderLine(line).has_value();
-}
-
-bool NamesOffsetGlyph(std::string_view line)
-{
-    return ReadEquLine(line).has_value();
-}
-
-// The line of the n-th line (from 0) that names a glyph in the form is(line) reads; 0 if none.
-template <typename Names>
-std::size_t LineOfGlyph(const LineList& listing, std::size_t glyph, Names names)
-{
-    for (std::size_t i = 0; i < listing.Count(); ++i)
-        if (names(listing.Get(i)) && glyph-- == 0)
-            return i + 1;
-    return 0;
-}
-
-}  // namespace
-
 std::vector<PairFinding> FindPairDisagreement(const LineList& codeListing, const LineList& offsetListing)
 {
     std::vector<PairFinding> findings;
-    const std::vector<GlyphStart> code = CodeListingGlyphs(codeListing);
-    const std::vector<GlyphStart> offsets = OffsetListingGlyphs(offsetListing);
-    const std::size_t common = std::min(code.size(), offsets.size());
-    std::size_t first = 0;
-    while (first < common && code[first] == offsets[first])
-        ++first;
-    if (first == common && code.size() == offsets.size())
+    const std::optional<PairDifference> difference = FindFirstPairDifference(codeListing, offsetListing);
+    if (!difference)
         return findings;
     PairFinding finding;
     finding.kind = PairFinding::Kind::PairDisagrees;
-    finding.count = first + 1;
-    finding.codeGlyphs = code.size();
-    finding.offsetGlyphs = offsets.size();
-    if (first < offsets.size()) {
+    finding.count = difference->first + 1;
+    finding.codeGlyphs = difference->codeGlyphs;
+    finding.offsetGlyphs = difference->offsetGlyphs;
+    if (difference->offset) {
         finding.file = PairFinding::File::Offsets;
-        finding.glyph = offsets[first].name;
-        finding.line = LineOfGlyph(offsetListing, first, NamesOffsetGlyph);
+        finding.glyph = difference->offset->name;
+        finding.line = difference->offsetLine;
     } else {
         finding.file = PairFinding::File::Code;
-        finding.glyph = code[first].name;
-        finding.line = LineOfGlyph(codeListing, first, NamesCodeGlyph);
+        finding.glyph = difference->code->name;
+        finding.line = difference->codeLine;
     }
     findings.push_back(std::move(finding));
     return findings;

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,9 @@ namespace pemra {
 namespace {
 
 const QString kProgram = QStringLiteral(PEMRA_EXECUTABLE);
+
+// malloc's own starting threshold, kept fixed.
+constexpr int kOwnMappingBytes = 128 * 1024;
 
 bool IsHelp(const QString& argument)
 {
@@ -161,6 +165,11 @@ int RunEditor(int argc, char* argv[])
         return 1;
     }
 
+    // Blocks of a listing's size (megabytes: a loaded file, its line ends, the recovery copy's
+    // batch) are mapped on their own and go back to the system when freed. Left to itself, malloc
+    // raises this threshold to the largest block freed so far, after which such blocks come from
+    // the heap and stay with the process when freed.
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
     FontSetUpAhead fonts;
     const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
     QApplication application(argc, argv);
@@ -181,7 +190,12 @@ int RunEditor(int argc, char* argv[])
     QTimer::singleShot(0, &FormZnak, &TFormZnak::OfferRecovery);
     // Loaded once the window is up, so that an error box has the window behind it.
     if (!line.file.isEmpty())
-        QTimer::singleShot(0, &FormZnak, [&FormZnak, file = line.file] { FormZnak.OpenPair(file); });
+        QTimer::singleShot(0, &FormZnak, [&FormZnak, file = line.file] {
+            FormZnak.OpenPair(file);
+            // What the load's checks and readings used for a moment goes back to the system,
+            // not kept by malloc for allocations that a settled editor will not make.
+            malloc_trim(0);
+        });
     return application.exec();
 }
 
