@@ -240,6 +240,32 @@ namespace {
 
 using test::WindowTest;
 
+// The menu key and Shift+F10 on a box of the grid open the menu of the transforms.
+TEST_F(WindowTest, TheMenuKeyAndShiftF10OnABoxOpenTheTransforms)
+{
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Key& key : {Key{Qt::Key_Menu, Qt::NoModifier}, Key{Qt::Key_F10, Qt::ShiftModifier}}) {
+        QApplication::setActiveWindow(window.get());
+        CellBox(12)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(CellBox(12)->hasFocus());
+        QTest::keyClick(window->windowHandle(), key.key, key.modifiers);
+        QApplication::processEvents();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), "PreviewMenu");
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts << action->text().remove('&');
+        EXPECT_TRUE(texts.contains(QString::fromUtf8("Invertuj body"))) << texts.join('|').toStdString();
+        menu->close();
+        QApplication::processEvents();
+    }
+}
+
 // The menu key and Shift+F10 open the focused control's own context menu.
 TEST_F(WindowTest, TheMenuKeyAndShiftF10OpenTheFocusedListingsMenu)
 {

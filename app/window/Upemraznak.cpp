@@ -308,6 +308,12 @@ void TFormZnak::ConnectHandlers()
     connect(m_painter, &DotPainter::DotsPainted, this, &TFormZnak::PaintDots);
     connect(m_painter, &DotPainter::StrokeEnded, this, [this] { m_history->End(QString::fromUtf8("Kreslenie")); });
     connect(m_painter, &DotPainter::MenuRequested, this, &TFormZnak::ShowPreviewMenu);
+    // The grid's boxes have the large preview's menu of the transforms (the menu key, Shift+F10,
+    // a right click): a box has no menu of its own, so the request reaches the grid's group.
+    QWidget* grid = CheckBoxes[0]->parentWidget();
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this, grid](QPoint place) { ShowPreviewMenu(grid->mapToGlobal(place)); });
     connect(m_menus->Action(Command::Font), &QAction::triggered, this, &TFormZnak::ShowFontDialog);
     InstallSourceCommands(this, m_menus->Action(Command::Export), m_menus->Action(Command::AddFromSource),
                           {&m_state, m_codeGlyphs.get(),
