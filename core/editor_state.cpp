@@ -26,7 +26,7 @@ void EditorState::ResetEditor()
     m_offsetListing.Clear();
     m_pattern.Clear();
     RedrawPreviews();
-    m_currentOffset = 0;
+    SetOffsetValue(0);
 }
 
 void EditorState::SetCell(int index, bool on)
@@ -63,13 +63,13 @@ void EditorState::GenerateGlyph(std::string_view name)
         ShowNotice(notices::kListingLimit);
         return;
     }
-    m_lastGlyphName = Text(name);
+    SetLastNameValue(Text(name));
 
     m_offsetListing.Append(std::move(glyph.offsetLine));
     m_offsetSize.Set(m_offsetListing, offsetBytes + addedOffset);
     m_codeListing.AppendAll(glyph.codeLines);
     m_codeSize.Set(m_codeListing, codeBytes + addedCode);
-    m_currentOffset = glyph.nextOffset;
+    SetOffsetValue(glyph.nextOffset);
     ShowCurrentOffset();
 }
 
@@ -113,11 +113,11 @@ bool EditorState::GenerateGlyphs(std::span<const NamedGlyph> glyphs)
     for (GeneratedGlyph& lines : generated) {
         m_offsetListing.Append(std::move(lines.offsetLine));
         m_codeListing.AppendAll(lines.codeLines);
-        m_currentOffset = lines.nextOffset;
     }
     m_offsetSize.Set(m_offsetListing, offsetBytes + addedOffset);
     m_codeSize.Set(m_codeListing, codeBytes + addedCode);
-    m_lastGlyphName = glyphs.back().name;
+    SetOffsetValue(generated.back().nextOffset);
+    SetLastNameValue(glyphs.back().name);
     m_pattern = glyphs.back().pattern;
     RedrawPreviews();
     ShowCurrentOffset();
@@ -141,17 +141,57 @@ void EditorState::DeleteLastGlyph()
         m_offsetListing.RemoveAt(m_offsetListing.Count() - 1);
         m_offsetSize.Set(m_offsetListing, m_offsetListing.Empty() ? 0 : offsetBytes);
     }
-    m_currentOffset = AdvanceOffset(m_currentOffset, -kBytesPerGlyph);
+    SetOffsetValue(AdvanceOffset(m_currentOffset, -kBytesPerGlyph));
     ShowCurrentOffset();
-    m_lastGlyphName.clear();
+    SetLastNameValue({});
 }
 
 void EditorState::ApplyOffsetText(std::string_view text)
 {
     const std::int32_t value = ParseWholeNumber(text);
-    m_currentOffset = value;
+    SetOffsetValue(value);
     if (value >= kOffsetLimit)
         ShowNotice(notices::kOffsetLimit);
+}
+
+void EditorState::SetCurrentOffset(std::int32_t offset)
+{
+    SetOffsetValue(offset);
+}
+
+void EditorState::SetLastGlyphName(Text name)
+{
+    SetLastNameValue(std::move(name));
+}
+
+void EditorState::SetNameText(std::u16string text)
+{
+    if (text == m_nameText)
+        return;
+    m_nameText = std::move(text);
+    Changed(EditorValue::NameText);
+}
+
+void EditorState::SetOffsetValue(std::int32_t offset)
+{
+    if (offset == m_currentOffset)
+        return;
+    m_currentOffset = offset;
+    Changed(EditorValue::CurrentOffset);
+}
+
+void EditorState::SetLastNameValue(Text name)
+{
+    if (name == m_lastGlyphName)
+        return;
+    m_lastGlyphName = std::move(name);
+    Changed(EditorValue::LastGlyphName);
+}
+
+void EditorState::Changed(EditorValue value)
+{
+    for (const std::function<void(EditorValue)>& observer : m_valueObservers)
+        observer(value);
 }
 
 void EditorState::ShowCurrentOffset()

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace pemra {
 
@@ -39,6 +41,10 @@ struct EditorHooks {
     std::function<void(std::int32_t offset)> showOffset;
     std::function<void(const Text& text)> showNotice;
 };
+
+// The values of the state whose changes observers are told of; the drawing has its redraw hook
+// and the listings their own observers.
+enum class EditorValue { CurrentOffset, LastGlyphName, NameText };
 
 // One glyph of a run generated at once: its name and its drawing.
 struct NamedGlyph {
@@ -73,10 +79,19 @@ public:
 
     const GlyphPattern& Pattern() const { return m_pattern; }
     std::int32_t CurrentOffset() const { return m_currentOffset; }
-    void SetCurrentOffset(std::int32_t offset) { m_currentOffset = offset; }
+    void SetCurrentOffset(std::int32_t offset);
     void ShowCurrentOffset();
     const Text& LastGlyphName() const { return m_lastGlyphName; }
-    void SetLastGlyphName(Text name) { m_lastGlyphName = std::move(name); }
+    void SetLastGlyphName(Text name);
+
+    // The name field's text as typed, in UTF-16 as the field holds it: it may hold characters
+    // Windows-1250 lacks, which Generuj refuses. Part of every step and of the recovery copy.
+    const std::u16string& NameText() const { return m_nameText; }
+    void SetNameText(std::u16string text);
+
+    // Told after a value changed, in the order added; setting a value to what it is tells
+    // nothing. Observers live as long as the state (they are parts of its window).
+    void AddValueObserver(std::function<void(EditorValue)> observer) { m_valueObservers.push_back(std::move(observer)); }
 
     // Both listings advance it with every change.
     std::uint64_t ListingsRevision() const { return m_codeListing.Revision() + m_offsetListing.Revision(); }
@@ -93,11 +108,16 @@ public:
 private:
     void RedrawPreviews();
     void ShowNotice(std::string_view text);
+    void Changed(EditorValue value);
+    void SetOffsetValue(std::int32_t offset);
+    void SetLastNameValue(Text name);
 
     EditorHooks m_hooks;
     GlyphPattern m_pattern;
     std::int32_t m_currentOffset = 0;
     Text m_lastGlyphName;
+    std::u16string m_nameText;
+    std::vector<std::function<void(EditorValue)>> m_valueObservers;
     LineList m_codeListing;
     LineList m_offsetListing;
     std::uint64_t m_savedRevision = 0;

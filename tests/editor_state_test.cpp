@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,52 @@ TEST_F(EditorStateTest, GlyphsAreUnsavedFromTheirChangeUntilMarkedSaved)
     state.DeleteLastGlyph();
     state.DeleteLastGlyph();
     EXPECT_FALSE(state.HasUnsavedGlyphs()) << "emptied listings lose nothing";
+}
+
+// What each change of the state tells its value observers, which the name field, the status line
+// and the recovery copy follow: each value that changed, once, and nothing for a value set to
+// what it was.
+struct AnnouncedCase {
+    const char* title;
+    std::function<void(EditorState&)> change;
+    std::vector<EditorValue> announced;
+};
+
+TEST_F(EditorStateTest, EveryChangedValueIsAnnouncedOnce)
+{
+    using V = EditorValue;
+    const AnnouncedCase cases[] = {
+        {"generate", [](EditorState& s) { s.GenerateGlyph("B"); }, {V::LastGlyphName, V::CurrentOffset}},
+        {"a refused name", [](EditorState& s) { s.GenerateGlyph("A"); }, {}},
+        {"delete", [](EditorState& s) { s.DeleteLastGlyph(); }, {V::CurrentOffset, V::LastGlyphName}},
+        {"generate a run", [](EditorState& s) { s.GenerateGlyphs(std::vector<NamedGlyph>{{"B", {}}, {"C", {}}}); },
+         {V::CurrentOffset, V::LastGlyphName}},
+        {"typed offset", [](EditorState& s) { s.ApplyOffsetText("7"); }, {V::CurrentOffset}},
+        {"the same offset typed", [](EditorState& s) { s.ApplyOffsetText("5"); }, {}},
+        {"offset set", [](EditorState& s) { s.SetCurrentOffset(20); }, {V::CurrentOffset}},
+        {"reset", [](EditorState& s) { s.ResetEditor(); }, {V::CurrentOffset}},
+        {"last name set", [](EditorState& s) { s.SetLastGlyphName("Z"); }, {V::LastGlyphName}},
+        {"the same last name", [](EditorState& s) { s.SetLastGlyphName("A"); }, {}},
+        {"name typed", [](EditorState& s) { s.SetNameText(u"\u0158\u4E00"); }, {V::NameText}},
+        {"the same name", [](EditorState& s) { s.SetNameText(u"A"); }, {}},
+        {"a cell", [](EditorState& s) { s.SetCell(3, true); }, {}},
+    };
+    for (const AnnouncedCase& test : cases) {
+        EditorState subject;
+        subject.GenerateGlyph("A");
+        subject.SetNameText(u"A");
+        std::vector<EditorValue> announced;
+        subject.AddValueObserver([&](EditorValue value) { announced.push_back(value); });
+        test.change(subject);
+        EXPECT_EQ(announced, test.announced) << test.title;
+    }
+}
+
+TEST_F(EditorStateTest, TheNameTextKeepsWhatTheCodePageLacks)
+{
+    const std::u16string typed = u"A\u4E00\xD83D";  // a CJK letter and a lone surrogate
+    state.SetNameText(typed);
+    EXPECT_EQ(state.NameText(), typed);
 }
 
 }  // namespace

@@ -1,37 +1,33 @@
 #include "name_typing.h"
 
 #include "edit_history.h"
+#include "editor_state.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 
 namespace pemra {
 
-NameTyping::NameTyping(QLineEdit* field, EditHistory& history, QObject* parent)
-    : QObject(parent), m_field(field), m_history(history), m_name(field->text())
+NameTyping::NameTyping(QLineEdit* field, EditorState& state, EditHistory& history, QObject* parent)
+    : QObject(parent), m_field(field), m_state(state), m_history(history)
 {
+    // textChanged fires for typing and for setText, but only when the text really changes.
     connect(field, &QLineEdit::textChanged, this, &NameTyping::Changed);
     field->installEventFilter(this);
 }
 
-void NameTyping::Show(const QString& name)
-{
-    m_showing = true;
-    m_field->setText(name);
-    m_showing = false;
-    m_name = name;
-}
-
 void NameTyping::Changed(const QString& text)
 {
-    if (text == m_name)
+    const std::u16string name = text.toStdU16String();
+    // The field showing the state's name, as a step brings it back or the program sets it.
+    if (name == m_state.NameText())
         return;
-    if (m_showing || m_history.Recording()) {
-        m_name = text;
+    if (m_history.Recording()) {
+        m_state.SetNameText(name);
         return;
     }
     m_history.Begin();  // the snapshot holds the name before this change
-    m_name = text;
+    m_state.SetNameText(name);
     m_history.End(QString::fromUtf8("Písanie názvu"), EditStep::kTyping);
 }
 

@@ -8,20 +8,16 @@ class QLineEdit;
 namespace pemra {
 
 class EditHistory;
+class EditorState;
 
-// Typing in the name field as steps of the window's one history: each change the user makes is
-// a step "Písanie názvu", consecutive typing merged into one, so that Ctrl+Z in the field takes
-// back the step the menu names (the field's own undo and redo keys go to the window's
-// commands). A change made inside another step (a pick-up, a glyph put in the grid) belongs to
-// that step; one a step brings back, or the program sets through Show, is no step at all.
+// Typing in the name field as steps of the window's one history: each change the user makes to
+// the field goes into the state's name text as a step "Písanie názvu", consecutive typing merged
+// into one, so that Ctrl+Z in the field takes back the step the menu names (the field's own undo
+// and redo keys go to the window's commands). A change made inside another step (a pick-up, a
+// glyph put in the grid) belongs to that step; the field showing the state's name is no step.
 class NameTyping : public QObject {
 public:
-    NameTyping(QLineEdit* field, EditHistory& history, QObject* parent);
-
-    // The name as the history knows it: what a step's snapshot holds.
-    const QString& Name() const { return m_name; }
-    // Shows this name in the field without a step of its own.
-    void Show(const QString& name);
+    NameTyping(QLineEdit* field, EditorState& state, EditHistory& history, QObject* parent);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -30,9 +26,8 @@ private:
     void Changed(const QString& text);
 
     QLineEdit* m_field;
+    EditorState& m_state;
     EditHistory& m_history;
-    QString m_name;
-    bool m_showing = false;
 };
 
 }  // namespace pemra

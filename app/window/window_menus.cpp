@@ -104,4 +104,18 @@ WindowMenus::WindowMenus(QMainWindow* window)
     }
 }
 
+std::span<const TransformCommand> TransformCommands()
+{
+    static constexpr TransformCommand kCommands[] = {
+        {Command::Invert, GridTransform::Invert},
+        {Command::ShiftUp, GridTransform::ShiftUp},
+        {Command::ShiftDown, GridTransform::ShiftDown},
+        {Command::ShiftLeft, GridTransform::ShiftLeft},
+        {Command::ShiftRight, GridTransform::ShiftRight},
+        {Command::MirrorLeftRight, GridTransform::MirrorLeftRight},
+        {Command::MirrorTopBottom, GridTransform::MirrorTopBottom},
+    };
+    return kCommands;
+}
+
 }  // namespace pemra

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "glyph_transforms.h"
+
 #include <QObject>
 
 #include <array>
 #include <cstddef>
+#include <span>
 
 class QAction;
 class QMainWindow;
@@ -41,6 +44,13 @@ enum class Command {
     CheckAssembler,
     About,
 };
+
+// The commands of the grid transforms, in the menu's order, with the transform each makes.
+struct TransformCommand {
+    Command command;
+    GridTransform transform;
+};
+std::span<const TransformCommand> TransformCommands();
 
 // The window's menu bar, built from the table of commands. A menu without commands is left out.
 class WindowMenus : public QObject {

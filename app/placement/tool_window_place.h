@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QWidget;
+
 namespace pemra {
 
 // Where a tool window that points into the code listing goes, so that it leaves the listing in
@@ -15,5 +17,11 @@ namespace pemra {
 // The rectangle is the tool window's frame.
 std::optional<QRect> ToolWindowPlace(const QRect& frame, const QSize& wanted, const QSize& least, int clearOf,
                                      const QRect& room);
+
+// The one rule for every tool window of the editor: the tool, of the size wanted (without its
+// frame), goes where ToolWindowPlace says on the screen of window, clear of the listing whose
+// right edge is at clearOf (a screen x); where none of those places fits, right of window's
+// frame, pushed back onto the screen. Its frame is taken to be as thick as window's own.
+void PlaceToolWindow(QWidget& tool, QSize wanted, const QWidget& window, int clearOf);
 
 }  // namespace pemra

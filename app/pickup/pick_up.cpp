@@ -1,23 +1,17 @@
-// The window's commands on glyphs read back from the code listing: picking one up from either
-// listing view or the overview, replacing it in place, and the overview window itself.
-#include "Upemraznak.h"
+#include "pick_up.h"
 
 #include "cp1250.h"
+#include "editor_state.h"
 #include "glyph_list_model.h"
+#include "label_rules.h"
 #include "listing_view.h"
 #include "message_boxes.h"
 #include "name_check.h"
 #include "overview_window.h"
-#include "window_menus.h"
+#include "tool_window_place.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QGuiApplication>
-#include <QLineEdit>
 #include <QScreen>
-#include <QStatusBar>
-
-#include <algorithm>
 
 namespace pemra {
 
@@ -27,8 +21,6 @@ const char kNothingPicked[] =
     "Najprv vyber znak, ktorý chceš nahradiť: dvojklik na jeho riadok vo výpise alebo klik v prehľade znakov!!!";
 const char kPickChanged[] = "Vybraný znak sa vo výpise medzitým zmenil alebo už nie je, vyber ho znova!!!";
 
-constexpr int kMessageTime = 5000;
-
 QString Quoted(const Text& name)
 {
     return QString::fromUtf8("„%1“").arg(ShownGlyphName(name));
@@ -36,56 +28,53 @@ QString Quoted(const Text& name)
 
 }  // namespace
 
-void TFormZnak::ConnectGlyphCommands()
+PickUp::PickUp(EditorState& state, PickUpParts parts, QObject* parent)
+    : QObject(parent), m_state(state), m_parts(std::move(parts)),
+      m_codeGlyphs(std::make_unique<GlyphReader>(state.CodeListing()))
 {
-    connect(MemoKod, &ListingView::LineActivated, this, &TFormZnak::MemoKodLineActivated);
-    connect(MemoOffset, &ListingView::LineActivated, this, &TFormZnak::MemoOffsetLineActivated);
+    connect(m_parts.codeView, &ListingView::LineActivated, this, &PickUp::CodeLineActivated);
+    connect(m_parts.offsetView, &ListingView::LineActivated, this, &PickUp::OffsetLineActivated);
 
-    QAction* replace = m_menus->Action(Command::ReplaceGlyph);
-    connect(replace, &QAction::triggered, this, &TFormZnak::Nahrad_znakTriggered);
-    MemoKod->AddContextAction(replace);
+    connect(m_parts.replace, &QAction::triggered, this, &PickUp::Nahrad_znakTriggered);
+    m_parts.codeView->AddContextAction(m_parts.replace);
 
-    QAction* overview = m_menus->Action(Command::Overview);
-    overview->setCheckable(true);
-    connect(overview, &QAction::toggled, this, &TFormZnak::Prehlad_znakovToggled);
+    m_parts.overview->setCheckable(true);
+    connect(m_parts.overview, &QAction::toggled, this, &PickUp::Prehlad_znakovToggled);
 }
 
-OverviewWindow* TFormZnak::Overview()
+PickUp::~PickUp()
+{
+    // The overview follows the glyph reader: it goes first.
+    delete m_overview;
+}
+
+OverviewWindow* PickUp::Overview()
 {
     // Made on first use: most sessions never open it.
     if (!m_overview) {
-        m_overview = new OverviewWindow(*m_codeGlyphs, this);
+        m_overview = new OverviewWindow(*m_codeGlyphs, m_parts.window);
         // The window's shortcuts work in the overview as well.
-        m_overview->addAction(m_menus->Action(Command::ReplaceGlyph));
-        m_overview->addAction(m_menus->Action(Command::Overview));
-        connect(m_overview, &OverviewWindow::GlyphChosen, this, &TFormZnak::PickUpGlyph);
-        connect(m_overview, &OverviewWindow::Hidden, this,
-                [this] { m_menus->Action(Command::Overview)->setChecked(false); });
+        m_overview->addAction(m_parts.replace);
+        m_overview->addAction(m_parts.overview);
+        connect(m_overview, &OverviewWindow::GlyphChosen, this, &PickUp::PickUpGlyph);
+        connect(m_overview, &OverviewWindow::Hidden, this, [this] { m_parts.overview->setChecked(false); });
 
-        // Beside the editor's window, where there is room on its screen.
-        // The overview gets a frame like this window's; move() places the frame's corner.
-        const QSize frame = frameGeometry().size() - size();
-        QRect place(frameGeometry().topRight() + QPoint(8, 0), m_overview->size() + frame);
-        if (const QScreen* screen = this->screen()) {
-            const QRect room = screen->availableGeometry();
-            // No larger than the screen's free area (a screen of 1600 x 1000 at scale factor 2
-            // holds 800 x 500), so that the test text below the glyphs stays in sight.
-            m_overview->resize(m_overview->size().boundedTo(room.size() - frame));
-            place.setSize(m_overview->size() + frame);
-            if (place.right() > room.right())
-                place.moveRight(room.right());
-            if (place.bottom() > room.bottom())
-                place.moveBottom(room.bottom());
-            place.moveLeft(std::max(place.left(), room.left()));
-            place.moveTop(std::max(place.top(), room.top()));
+        // No larger than the screen's free area (a screen of 1600 x 1000 at scale factor 2
+        // holds 800 x 500), so that the test text below the glyphs stays in sight.
+        if (const QScreen* screen = m_parts.window->screen()) {
+            const QSize frame = m_parts.window->frameGeometry().size() - m_parts.window->size();
+            m_overview->resize(m_overview->size().boundedTo(screen->availableGeometry().size() - frame));
         }
-        m_overview->move(place.topLeft());
+        // Beside the editor's window, clear of the code listing whose glyphs it shows.
+        const ListingView* code = m_parts.codeView;
+        PlaceToolWindow(*m_overview, m_overview->size(), *m_parts.window,
+                        code->mapToGlobal(QPoint(code->width(), 0)).x() + 1);
         ShowPick();
     }
     return m_overview;
 }
 
-void TFormZnak::Prehlad_znakovToggled(bool shown)
+void PickUp::Prehlad_znakovToggled(bool shown)
 {
     if (shown) {
         OverviewWindow* overview = Overview();
@@ -97,81 +86,75 @@ void TFormZnak::Prehlad_znakovToggled(bool shown)
     }
 }
 
-void TFormZnak::MemoKodLineActivated(std::size_t line)
+void PickUp::CodeLineActivated(std::size_t line)
 {
     const std::size_t part = m_codeGlyphs->PartAtLine(line);
     if (part < m_codeGlyphs->PartCount() && m_codeGlyphs->Part(part).glyph) {
         PickUpGlyph(part);
         return;
     }
-    statusBar()->showMessage(
-        QString::fromUtf8("Riadok %1 nie je časťou znaku v tvare, aký píše editor").arg(line + 1), kMessageTime);
+    emit Message(QString::fromUtf8("Riadok %1 nie je časťou znaku v tvare, aký píše editor").arg(line + 1));
 }
 
-void TFormZnak::MemoOffsetLineActivated(std::size_t line)
+void PickUp::OffsetLineActivated(std::size_t line)
 {
     const std::optional<std::size_t> part = FindGlyphOfOffsetLine(*m_codeGlyphs, m_state.OffsetListing(), line);
     if (!part) {
-        statusBar()->showMessage(
-            QString::fromUtf8("K riadku %1 nie je vo výpise kódu žiadny znak").arg(line + 1), kMessageTime);
+        emit Message(QString::fromUtf8("K riadku %1 nie je vo výpise kódu žiadny znak").arg(line + 1));
         return;
     }
     PickUpGlyph(*part);
-    MemoOffset->SelectLines(line, 1);
+    m_parts.offsetView->SelectLines(line, 1);
 }
 
-void TFormZnak::PickUpGlyph(std::size_t part)
+void PickUp::PickUpGlyph(std::size_t part)
 {
-    RunCommand([&] {
+    m_parts.runHandler([&] {
         const std::optional<GlyphPick> pick = PickGlyph(*m_codeGlyphs, part);
         if (!pick)
             return;
         const GlyphPattern pattern = PatternOf(m_codeGlyphs->Part(part).glyph->bytes);
         const QString name = DecodeCp1250(pick->name);
         m_pick = pick;
-        m_nameField->SetPicked(pick->offset);
+        m_parts.nameField->SetPicked(pick->offset);
         // The drawing and the name are one step; the pick itself is where the editing is, not
         // a change, and a glyph picked up again as it is pushes nothing.
-        RecordStep(QString::fromUtf8("Vyber znak ") + ShownGlyphName(pick->name), [&] {
-            ShowPattern(pattern);
-            if (Edit_znak->text() != name)
-                Edit_znak->setText(name);
+        m_parts.recordStep(QString::fromUtf8("Vyber znak ") + ShownGlyphName(pick->name), [&] {
+            if (!(pattern == m_state.Pattern()))
+                m_state.SetPattern(pattern);
+            m_state.SetNameText(name.toStdU16String());
         });
         ShowPick();
-        statusBar()->showMessage(QString::fromUtf8("Znak %1 (offset %2) je vybraný: uprav kresbu a nahraď ho (%3)")
-                                     .arg(Quoted(pick->name))
-                                     .arg(pick->offset)
-                                     .arg(m_menus->Action(Command::ReplaceGlyph)->shortcut().toString(
-                                         QKeySequence::NativeText)),
-                                 kMessageTime);
+        emit Message(QString::fromUtf8("Znak %1 (offset %2) je vybraný: uprav kresbu a nahraď ho (%3)")
+                         .arg(Quoted(pick->name))
+                         .arg(pick->offset)
+                         .arg(m_parts.replace->shortcut().toString(QKeySequence::NativeText)));
     });
 }
 
-void TFormZnak::Nahrad_znakTriggered()
+void PickUp::Nahrad_znakTriggered()
 {
-    RunCommand([this] {
+    m_parts.runHandler([this] {
         ReplaceResult result = ReplaceResult::NothingPicked;
         const QString step = QString::fromUtf8("Nahraď znak ") + (m_pick ? ShownGlyphName(m_pick->name) : QString());
-        RecordStep(step, [&] {
+        m_parts.recordStep(step, [&] {
             result = ReplacePickedGlyph(m_state.CodeListing(), *m_codeGlyphs, m_pick, m_state.Pattern());
         });
         switch (result) {
         case ReplaceResult::Replaced:
             ShowPick();
-            statusBar()->showMessage(QString::fromUtf8("Znak %1 má novú kresbu").arg(Quoted(m_pick->name)),
-                                     kMessageTime);
+            emit Message(QString::fromUtf8("Znak %1 má novú kresbu").arg(Quoted(m_pick->name)));
             break;
         case ReplaceResult::AlreadyEqual:
             ShowPick();
-            statusBar()->showMessage(QString::fromUtf8("Znak %1 už má túto kresbu").arg(Quoted(m_pick->name)),
-                                     kMessageTime);
+            emit Message(QString::fromUtf8("Znak %1 už má túto kresbu").arg(Quoted(m_pick->name)));
             break;
         case ReplaceResult::NothingPicked:
             ShowNotice(QString::fromUtf8(kNothingPicked));
             break;
         case ReplaceResult::BlockChanged:
             m_pick.reset();
-            m_nameField->SetPicked(std::nullopt);
+            m_parts.nameField->SetPicked(std::nullopt);
             if (m_overview)
                 m_overview->ShowPicked(std::nullopt);
             ShowNotice(QString::fromUtf8(kPickChanged));
@@ -180,14 +163,14 @@ void TFormZnak::Nahrad_znakTriggered()
     });
 }
 
-bool TFormZnak::MayGenerateName(const Text& name)
+bool PickUp::MayGenerateName(const Text& name)
 {
     const bool sameAsLast = name == m_state.LastGlyphName();
     if (m_pick && m_pick->name == name && PickStillHolds(*m_codeGlyphs, *m_pick)) {
         switch (AskAboutPickedName({Quoted(name), m_pick->offset, !sameAsLast})) {
         case PickedNameAnswer::Replace:
             Nahrad_znakTriggered();
-            m_nameField->Update();
+            m_parts.nameField->Update();
             return false;
         case PickedNameAnswer::AddNew:
             return true;
@@ -201,7 +184,7 @@ bool TFormZnak::MayGenerateName(const Text& name)
     if (CheckLabel(name).verdict == LabelVerdict::Broken)
         return true;
     // A second EQU of the symbol assembles only when it gives the same offset.
-    const std::optional<NameIndex::Use> earlier = m_nameField->Names().Find(name);
+    const std::optional<NameIndex::Use> earlier = m_parts.nameField->Names().Find(name);
     if (!earlier || earlier->offset == m_state.CurrentOffset())
         return true;
     return AskGenerateAnyway(
@@ -213,18 +196,18 @@ bool TFormZnak::MayGenerateName(const Text& name)
                  ShownGlyphName(name)));
 }
 
-void TFormZnak::ShowPick()
+void PickUp::ShowPick()
 {
     if (!m_pick || !PickStillHolds(*m_codeGlyphs, *m_pick))
         return;
     const std::size_t part = m_codeGlyphs->PartAtLine(m_pick->firstLine);
-    MemoKod->SelectLines(m_pick->firstLine, GeneratedGlyph::kCodeLineCount);
+    m_parts.codeView->SelectLines(m_pick->firstLine, GeneratedGlyph::kCodeLineCount);
     // In a listing the editor wrote, the glyph's EQU line is the one at its place.
     const LineList& offsets = m_state.OffsetListing();
     if (m_codeGlyphs->GlyphCount() == m_codeGlyphs->PartCount() && part < offsets.Count()) {
         const std::optional<OffsetLineGlyph> equ = ReadOffsetLine(offsets.Get(part));
         if (equ && equ->name == m_pick->name && equ->offset == m_pick->offset)
-            MemoOffset->SelectLines(part, 1);
+            m_parts.offsetView->SelectLines(part, 1);
     }
     if (m_overview)
         m_overview->ShowPicked(part);

@@ -1,5 +1,8 @@
 #include "tool_window_place.h"
 
+#include <QScreen>
+#include <QWidget>
+
 #include <algorithm>
 
 namespace pemra {
@@ -21,6 +24,28 @@ std::optional<QRect> ToolWindowPlace(const QRect& frame, const QSize& wanted, co
     if (width < least.width() || height < least.height())
         return std::nullopt;
     return QRect(from, top, width, height);
+}
+
+void PlaceToolWindow(QWidget& tool, QSize wanted, const QWidget& window, int clearOf)
+{
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    const QSize decoration = frame.size() - window.size();
+    const std::optional<QRect> place =
+        ToolWindowPlace(frame, wanted + decoration, tool.minimumSizeHint() + decoration, clearOf, room);
+    QRect rect = place.value_or(QRect(frame.topRight() + QPoint(1, 0), wanted + decoration));
+    if (!place) {
+        rect.moveRight(std::min(rect.right(), room.right()));
+        rect.moveBottom(std::min(rect.bottom(), room.bottom()));
+        rect.moveLeft(std::max(rect.left(), room.left()));
+        rect.moveTop(std::max(rect.top(), room.top()));
+    }
+    tool.move(rect.topLeft());
+    if (rect.size() - decoration != tool.size())
+        tool.resize(rect.size() - decoration);
 }
 
 }  // namespace pemra

@@ -1,0 +1,275 @@
+// The pair session's policy without a window: the file dialogs, the questions and the boxes
+// are answered by the test, the steps go to a real history.
+#include "edit_history.h"
+#include "listing_files.h"
+#include "pair_session.h"
+#include "recent_pairs.h"
+#include "recovery_copy.h"
+#include "step_commands.h"
+#include "temp_folder.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pemra::test {
+namespace {
+
+QString Native(const std::filesystem::path& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+class PairSessionTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The recent pairs are kept in settings of the test's own.
+        const QString config = Native(configFolder.Path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+        MakeSession();
+    }
+
+    // A fresh editor state with its history and session.
+    void MakeSession()
+    {
+        session.reset();
+        steps.reset();
+        state = std::make_unique<EditorState>();
+        steps = std::make_unique<StepCommands>(*state, &undo, &redo, [] {},
+                                               [](const std::function<void()>& handler) { handler(); });
+        PairSessionSides sides;
+        sides.chooseFileToOpen = [this] { return Chosen(fileToOpen); };
+        sides.chooseFileToSave = [this] { return Chosen(fileToSave); };
+        sides.recordStep = [this](const QString& text, const std::function<void()>& change) {
+            steps->Record(text, change);
+        };
+        sides.runHandler = [this](const std::function<void()>& handler) {
+            try {
+                handler();
+            } catch (const std::exception& error) {
+                errors.push_back(error.what());
+            }
+        };
+        sides.askRestoreWork = [this](const RecoveredWork& work, RecoveredEnd) {
+            offered.push_back(work);
+            return restoreAnswer;
+        };
+        sides.askAboutUnsavedGlyphs = [this](UnsavedGlyphsOccasion occasion) {
+            asked.push_back(occasion);
+            return unsavedAnswer;
+        };
+        sides.showNotice = [this](const QString& text) { notices << text; };
+        sides.showError = [this](const QString& text) { errors.push_back(text.toStdString()); };
+        session = std::make_unique<PairSession>(*state, steps->History(), &recentMenu, Native(recoveryFolder.Path()),
+                                                std::move(sides));
+        QObject::connect(session.get(), &PairSession::Message, [this](const QString& text) { messages << text; });
+    }
+
+    QString Chosen(const std::optional<std::filesystem::path>& file)
+    {
+        ++dialogs;
+        return file ? Native(*file) : QString();
+    }
+
+    // A pair of two glyphs saved in the folder, and a glyph of other work in the listings.
+    std::filesystem::path SavedPairAndOtherWork()
+    {
+        const std::filesystem::path code = folder / "saved.kod";
+        state->GenerateGlyph("A");
+        state->GenerateGlyph("B");
+        SaveListings(*state, code);
+        state->CodeListing().Clear();
+        state->OffsetListing().Clear();
+        state->SetCurrentOffset(0);
+        state->GenerateGlyph("X");
+        return code;
+    }
+
+    TempFolder configFolder;
+    TempFolder recoveryFolder;
+    TempFolder folder;
+    QAction undo;
+    QAction redo;
+    QMenu recentMenu;
+    std::unique_ptr<EditorState> state;
+    std::unique_ptr<StepCommands> steps;
+    std::unique_ptr<PairSession> session;
+
+    std::optional<std::filesystem::path> fileToOpen;
+    std::optional<std::filesystem::path> fileToSave;
+    UnsavedGlyphsAnswer unsavedAnswer = UnsavedGlyphsAnswer::Cancel;
+    RecoveryAnswer restoreAnswer = RecoveryAnswer::Later;
+    int dialogs = 0;
+    std::vector<UnsavedGlyphsOccasion> asked;
+    std::vector<RecoveredWork> offered;
+    std::vector<std::string> errors;
+    QStringList notices;
+    QStringList messages;
+};
+
+std::vector<std::string> OffsetLines(const EditorState& state)
+{
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < state.OffsetListing().Count(); ++i)
+        lines.emplace_back(state.OffsetListing().Get(i));
+    return lines;
+}
+
+TEST_F(PairSessionTest, LoadingOverUnsavedWorkAsksFirstAndEachAnswerDoesItsOwn)
+{
+    struct Case {
+        const char* what;
+        UnsavedGlyphsAnswer answer;
+        bool saveChosen;       // the save dialog gives a file
+        bool loaded;           // the saved pair replaced the work
+        bool workSaved;        // the work is in the file the save dialog gave
+    };
+    const Case cases[] = {
+        {"Zrušiť changes nothing", UnsavedGlyphsAnswer::Cancel, true, false, false},
+        {"Neukladať loads without saving", UnsavedGlyphsAnswer::Discard, true, true, false},
+        {"Uložiť saves the work, then loads", UnsavedGlyphsAnswer::SaveFirst, true, true, true},
+        {"Uložiť with the save dialog cancelled loads nothing", UnsavedGlyphsAnswer::SaveFirst, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeSession();
+        asked.clear();
+        const std::filesystem::path code = SavedPairAndOtherWork();
+        const std::filesystem::path work = folder / (std::string("work") + std::to_string(&c - cases) + ".kod");
+        fileToOpen = code;
+        fileToSave = c.saveChosen ? std::optional(work) : std::nullopt;
+        unsavedAnswer = c.answer;
+        ASSERT_TRUE(state->HasUnsavedGlyphs());
+
+        session->Load();
+
+        EXPECT_EQ(asked, std::vector{UnsavedGlyphsOccasion::Load});
+        EXPECT_EQ(OffsetLines(*state).size(), c.loaded ? 2u : 1u);
+        EXPECT_EQ(state->HasUnsavedGlyphs(), !c.loaded);
+        EXPECT_EQ(std::filesystem::exists(work), c.workSaved);
+        EXPECT_EQ(state->CurrentOffset(), c.loaded ? 10 : 5) << "the running offset continues after the loaded pair";
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
+TEST_F(PairSessionTest, SavedOrLoadedWorkAsksNothing)
+{
+    const std::filesystem::path code = SavedPairAndOtherWork();
+    fileToSave = folder / "work.kod";
+    ASSERT_TRUE(session->Save());
+    fileToOpen = code;
+
+    session->Load();
+
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(OffsetLines(*state).size(), 2u);
+    EXPECT_TRUE(session->MayDiscardGlyphs(UnsavedGlyphsOccasion::Close));
+    EXPECT_EQ(session->RecentFiles().Files(), (QStringList{Native(code), Native(folder / "work.kod")}));
+    EXPECT_EQ(messages, (QStringList{QString::fromUtf8("Uložené: work.kod"), QString::fromUtf8("Načítané: saved.kod")}));
+}
+
+TEST_F(PairSessionTest, ARefusedSaveKeepsTheWorkUnsavedAndClosingDoesNotGoOn)
+{
+    SavedPairAndOtherWork();
+    // A folder that is not there: the save fails in the error box.
+    fileToSave = folder / "no such folder" / "work.kod";
+    unsavedAnswer = UnsavedGlyphsAnswer::SaveFirst;
+
+    EXPECT_FALSE(session->MayDiscardGlyphs(UnsavedGlyphsOccasion::Close));
+
+    EXPECT_EQ(asked, std::vector{UnsavedGlyphsOccasion::Close});
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(state->HasUnsavedGlyphs());
+    EXPECT_TRUE(session->RecentFiles().Files().isEmpty()) << "a pair not saved is no recent pair";
+    EXPECT_TRUE(messages.isEmpty());
+
+    // The save dialog cancelled: nothing is saved and nothing is said.
+    errors.clear();
+    fileToSave.reset();
+    EXPECT_FALSE(session->Save());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(state->HasUnsavedGlyphs());
+}
+
+TEST_F(PairSessionTest, ALoadIsOneStepAndUndoingItBringsTheWorkBackUnsaved)
+{
+    const std::filesystem::path code = SavedPairAndOtherWork();
+    unsavedAnswer = UnsavedGlyphsAnswer::Discard;
+
+    session->LoadRecent(Native(code));  // not yet on the list, but its files are there
+
+    ASSERT_EQ(OffsetLines(*state).size(), 2u);
+    EXPECT_EQ(steps->Stack().count(), 1);
+    EXPECT_EQ(steps->Stack().undoText(), QString::fromUtf8("Načítaj saved.kod"));
+    steps->Undo();
+    EXPECT_EQ(OffsetLines(*state).size(), 1u);
+    EXPECT_TRUE(state->HasUnsavedGlyphs());
+}
+
+TEST_F(PairSessionTest, TheRecoveryOfferRestoresTheWorkOfAnEditorThatDidNotEnd)
+{
+    struct Case {
+        const char* what;
+        RecoveryAnswer answer;
+        bool restored;
+        bool copyKept;
+    };
+    const Case cases[] = {
+        {"restored", RecoveryAnswer::Restore, true, false},
+        {"discarded", RecoveryAnswer::Discard, false, false},
+        {"later", RecoveryAnswer::Later, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString planted = Native(recoveryFolder.Path() / "killed.copy");
+        {
+            EditorState killed;
+            RecoveryCopy writer(killed, [] { return QString::fromUtf8("Ďalší"); }, Native(folder.Path()));
+            killed.GenerateGlyph("K");
+            killed.SetCell(7, true);
+            writer.WriteNow();
+            QFile::remove(planted);
+            ASSERT_TRUE(QFile::copy(writer.FilePath(), planted));
+        }
+        MakeSession();
+        offered.clear();
+        restoreAnswer = c.answer;
+
+        session->OfferRecovery();
+
+        ASSERT_EQ(offered.size(), 1u);
+        EXPECT_EQ(offered[0].nameField, QString::fromUtf8("Ďalší"));
+        EXPECT_EQ(OffsetLines(*state).size(), c.restored ? 1u : 0u);
+        EXPECT_EQ(state->Pattern().Cell(7), c.restored);
+        EXPECT_EQ(state->NameText(), c.restored ? u"Ďalší" : u"");
+        EXPECT_EQ(state->HasUnsavedGlyphs(), c.restored) << "restored glyphs were never saved";
+        EXPECT_EQ(steps->Stack().count(), 0) << "restoring is no step";
+        EXPECT_EQ(QFile::exists(planted), c.copyKept);
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
+TEST_F(PairSessionTest, ADamagedCopyIsSetAsideWithAnErrorAndNotOffered)
+{
+    const std::filesystem::path planted = recoveryFolder.Path() / "damaged.copy";
+    WriteBytes(planted, "not a copy of the editor\n");
+
+    session->OfferRecovery();
+
+    EXPECT_TRUE(offered.empty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("damaged.copy"), std::string::npos) << errors[0];
+    EXPECT_FALSE(std::filesystem::exists(planted));
+}
+
+}  // namespace
+}  // namespace pemra::test
