@@ -211,7 +211,7 @@ TEST_F(AssemblerWindowTest, TheQuestionDefaultsToNo)
         if (!box || answered)
             return;
         answered = true;
-        EXPECT_EQ(box->defaultButton()->text(), QString::fromUtf8("Nie"));
+        EXPECT_EQ(box->defaultButton()->text().remove('&'), QString::fromUtf8("Nie"));
         QTest::keyClick(box, Qt::Key_Return);
     });
     poll.start(5);

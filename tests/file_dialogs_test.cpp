@@ -26,11 +26,12 @@
 namespace pemra::test {
 namespace {
 
-const QString kSaveFirst = QString::fromUtf8("&Uložiť…");
-const QString kDiscard = QString::fromUtf8("&Neukladať");
-const QString kCancel = QString::fromUtf8("&Zrušiť");
-const QString kYes = QString::fromUtf8("&Áno");
-const QString kNo = QString::fromUtf8("&Nie");
+// The buttons as the boxes show them, without their mnemonic marks.
+const QString kSaveFirst = QString::fromUtf8("Uložiť…");
+const QString kDiscard = QString::fromUtf8("Neukladať");
+const QString kCancel = QString::fromUtf8("Zrušiť");
+const QString kYes = QString::fromUtf8("Áno");
+const QString kNo = QString::fromUtf8("Nie");
 
 const std::string kPairCode = " ;znak B   offset = 0\r\n";
 const std::string kPairOffsets = "OFFSET_B   EQU   0x00  ;0\r\n";
@@ -492,7 +493,8 @@ TEST_F(FileDialogsTest, QtsOwnButtonsAndMenusSpeakSlovak)
 
     // Any box with Qt's standard buttons.
     QMessageBox box(QMessageBox::Question, "", "", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QString::fromUtf8("&Áno"));
+    // Alt+O types on a Slovak keyboard and an English one alike; Alt+Á on neither.
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QString::fromUtf8("Án&o"));
     EXPECT_EQ(box.button(QMessageBox::No)->text(), QString::fromUtf8("&Nie"));
     EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QString::fromUtf8("Zrušiť"));
 

@@ -12,6 +12,7 @@
 #include "temp_folder.h"
 #include "window_driver.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QApplication>
@@ -277,6 +278,29 @@ TEST_F(FontDialogTest, PutInGridDrawsTheCharacterAndNamesIt)
     EXPECT_EQ(window->History().count(), 1);
     Trigger(QString::fromUtf8("&Späť"));
     ExpectEditorUntouched();
+}
+
+TEST_F(FontDialogTest, PreviewsAreNamedByTheirGlyphToAScreenReader)
+{
+    ASSERT_NE(OpenDialog(), nullptr);
+    Type(QString::fromUtf8("čg"));
+    QListWidget* previews = InDialog<QListWidget>("Previews");
+    ASSERT_EQ(previews->count(), 2);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(previews);
+    ASSERT_NE(list, nullptr);
+    QStringList names;
+    QStringList descriptions;
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface* child = list->child(i);
+        if (child && child->role() == QAccessible::ListItem) {
+            names << child->text(QAccessible::Name);
+            descriptions << child->text(QAccessible::Description);
+        }
+    }
+    ASSERT_EQ(names.size(), 2) << names.join(" / ").toStdString();
+    EXPECT_TRUE(names[0].startsWith(QString::fromUtf8("Znak č, názov "))) << names[0].toStdString();
+    EXPECT_EQ(names[1], QString::fromUtf8("Znak g"));
+    EXPECT_TRUE(descriptions[0].startsWith(QString::fromUtf8("Názov: "))) << descriptions[0].toStdString();
 }
 
 TEST_F(FontDialogTest, ClippedCharactersAreMarkedAndTold)

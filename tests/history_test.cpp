@@ -144,7 +144,8 @@ TEST_F(HistoryTest, UndoAndRedoNameTheStepAndDoNothingWithoutOne)
     EXPECT_EQ(undo->text(), QString::fromUtf8("&Späť: Generuj A&&B"));
     EXPECT_TRUE(undo->isEnabled());
     Undo();
-    EXPECT_EQ(undo->text(), QString::fromUtf8("&Späť"));
+    // The typing of the name is the step before.
+    EXPECT_EQ(undo->text(), QString::fromUtf8("&Späť: Písanie názvu"));
     EXPECT_EQ(redo->text(), QString::fromUtf8("&Znova: Generuj A&&B"));
     EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromUtf8("Vzaté späť: Generuj A&B"));
     EXPECT_TRUE(redo->isEnabled());
@@ -246,6 +247,8 @@ TEST_F(HistoryTest, TheUnsavedWorkQuestionFollowsUndoBackToTheSavedState)
     Redo();
     EXPECT_TRUE(ClosingAsks());
     Undo();
+    Undo();  // the typing of "B", a step that changes no listing
+    EXPECT_FALSE(ClosingAsks()) << "at the save";
     Undo();
     EXPECT_TRUE(ClosingAsks()) << "before the save";
     Redo();

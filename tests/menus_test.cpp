@@ -64,7 +64,11 @@ TEST_F(MenusTest, TheMenuBarHoldsFileEditAndHelpInOrder)
     EXPECT_EQ(titles[1], QString::fromUtf8("Úpravy"));
     EXPECT_EQ(titles.back(), QString::fromUtf8("Pomocník"));
 
-    ExpectInOrder(QString::fromUtf8("Súbor"), {{"Načítaj…", "Ctrl+O"}, {"Ulož…", "Ctrl+S"}, {"", ""}, {"Koniec", "Ctrl+Q"}});
+    ExpectInOrder(QString::fromUtf8("Súbor"), {{"Načítaj…", "Ctrl+O"},
+                                               {"Uložiť", "Ctrl+S"},
+                                               {"Uložiť ako…", "Ctrl+Shift+S"},
+                                               {"", ""},
+                                               {"Koniec", "Ctrl+Q"}});
     EXPECT_EQ(Entries(Menu(QString::fromUtf8("Súbor"))).back().first, "Koniec");
     ExpectInOrder(QString::fromUtf8("Úpravy"), {{"Späť", "Ctrl+Z"},
                                                {"Znova", "Ctrl+Shift+Z; Ctrl+Y"},

@@ -67,8 +67,9 @@ void ModalBoxes::Answer(QWidget* modal)
     QAbstractButton* press = box->escapeButton();
     const QString answer = m_answers.isEmpty() ? QString() : m_answers.takeFirst();
     for (QAbstractButton* button : box->buttons()) {
-        seen.buttons << button->text();
-        if (button->text() == answer)
+        seen.labels << button->text();
+        seen.buttons << QString(button->text()).remove('&');
+        if (button->text() == answer || seen.buttons.back() == QString(answer).remove('&'))
             press = button;
     }
     if (!press && box->buttons().size() == 1)

@@ -15,12 +15,14 @@ struct SeenBox {
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
+    QStringList buttons;  // without their mnemonic marks
+    QStringList labels;   // as they are, with them
     bool centredOnScreen = false;
 };
 
 // Watches for modal boxes while it lives: each message box is recorded while it is open and
 // answered by clicking a button (the next of the given answers, else its only or escape button).
+// An answer names a button with or without its mnemonic mark.
 // Other modal dialogs (the file dialogs) go to the given handler.
 class ModalBoxes : public QObject {
 public:

@@ -69,6 +69,10 @@ protected:
         };
         sides.showNotice = [this](const QString& text) { notices << text; };
         sides.showError = [this](const QString& text) { errors.push_back(text.toStdString()); };
+        sides.askAboutChangedPair = [this](const QStringList& changed) {
+            changedAsked.push_back(changed);
+            return changedAnswer;
+        };
         session = std::make_unique<PairSession>(*state, steps->History(), &recentMenu, Native(recoveryFolder.Path()),
                                                 std::move(sides));
         QObject::connect(session.get(), &PairSession::Message, [this](const QString& text) { messages << text; });
@@ -108,6 +112,8 @@ protected:
     std::optional<std::filesystem::path> fileToSave;
     UnsavedGlyphsAnswer unsavedAnswer = UnsavedGlyphsAnswer::Cancel;
     RecoveryAnswer restoreAnswer = RecoveryAnswer::Later;
+    ChangedPairAnswer changedAnswer = ChangedPairAnswer::Cancel;
+    std::vector<QStringList> changedAsked;
     int dialogs = 0;
     std::vector<UnsavedGlyphsOccasion> asked;
     std::vector<RecoveredWork> offered;
@@ -159,6 +165,76 @@ TEST_F(PairSessionTest, LoadingOverUnsavedWorkAsksFirstAndEachAnswerDoesItsOwn)
         EXPECT_EQ(state->CurrentOffset(), c.loaded ? 10 : 5) << "the running offset continues after the loaded pair";
         EXPECT_TRUE(errors.empty());
     }
+}
+
+std::string Bytes(const std::filesystem::path& file)
+{
+    QFile in(Native(file));
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    return in.readAll().toStdString();
+}
+
+TEST_F(PairSessionTest, UlozitWritesTheLoadedPairInPlaceAndAsksOnlyWhenAnotherProgramWroteIt)
+{
+    struct Case {
+        const char* what;
+        bool writtenElsewhere;       // another program wrote the code file after the load
+        ChangedPairAnswer answer;
+        bool saved;                  // SaveInPlace says the pair was saved
+        bool inPlace;                // the loaded pair's code file holds the work
+        int dialogs;                 // save dialogs shown
+    };
+    const Case cases[] = {
+        {"unchanged: in place, no question, no dialog", false, ChangedPairAnswer::Cancel, true, true, 0},
+        {"changed, Prepísať: in place", true, ChangedPairAnswer::Overwrite, true, true, 0},
+        {"changed, Uložiť ako…: the dialog", true, ChangedPairAnswer::SaveAs, true, false, 1},
+        {"changed, Zrušiť: nothing", true, ChangedPairAnswer::Cancel, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeSession();
+        changedAsked.clear();
+        changedAnswer = c.answer;
+        dialogs = 0;
+        const std::filesystem::path code = SavedPairAndOtherWork();
+        fileToOpen = code;
+        unsavedAnswer = UnsavedGlyphsAnswer::Discard;
+        session->Load();
+        ASSERT_EQ(session->PairInPlace(), Native(code));
+        dialogs = 0;
+        state->GenerateGlyph("C");
+        const std::string other = " ;znak Z   offset = 0\r\n";
+        if (c.writtenElsewhere) {
+            QFile out(Native(code));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(other.data(), static_cast<qint64>(other.size()));
+        }
+        fileToSave = folder / (std::string("elsewhere") + std::to_string(&c - cases) + ".kod");
+
+        EXPECT_EQ(session->SaveInPlace(), c.saved);
+
+        EXPECT_EQ(changedAsked.size(), c.writtenElsewhere ? 1u : 0u);
+        if (c.writtenElsewhere && !changedAsked.empty())
+            EXPECT_EQ(changedAsked[0], QStringList{Native(code)});
+        EXPECT_EQ(dialogs, c.dialogs);
+        EXPECT_EQ(Bytes(code).find("znak C") != std::string::npos, c.inPlace);
+        EXPECT_EQ(std::filesystem::exists(*fileToSave), c.dialogs == 1);
+        EXPECT_EQ(state->HasUnsavedGlyphs(), !c.saved);
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
+    }
+}
+
+TEST_F(PairSessionTest, WithoutAPairUlozitAsksForAFile)
+{
+    state->GenerateGlyph("A");
+    fileToSave = folder / "new.kod";
+
+    EXPECT_TRUE(session->SaveInPlace());
+
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(std::filesystem::exists(folder / "new.kod"));
+    EXPECT_EQ(session->PairInPlace(), Native(folder / "new.kod")) << "the next Uložiť writes here";
+    EXPECT_TRUE(changedAsked.empty());
 }
 
 TEST_F(PairSessionTest, SavedOrLoadedWorkAsksNothing)

@@ -82,7 +82,7 @@ void Generate(TFormZnak& window, const GlyphPattern& pattern, const QString& nam
     QTest::keyClick(field, Qt::Key_Return);
 }
 
-// Presses the given key in every message box that opens (or the button of the given text,
+// Presses the given key in every message box that opens (or the button of the given text, its mnemonic mark aside,
 // where it has one), and tells what it asked.
 class Answerer : public QObject {
 public:
@@ -95,7 +95,7 @@ public:
             m_last = box;
             Print(QStringLiteral("asked %1 | %2").arg(box->text(), box->informativeText()));
             for (QAbstractButton* button : box->buttons()) {
-                if (!m_button.isEmpty() && button->text() == m_button) {
+                if (!m_button.isEmpty() && QString(button->text()).remove('&') == m_button) {
                     button->click();
                     return;
                 }

@@ -15,7 +15,8 @@ fail() {
 for package in qt6-base-dev libfreetype-dev libfontconfig-dev zlib1g-dev cmake g++ pkg-config xfonts-base gputils; do
     grep -qx "$package" <<<"$editor" || fail "the editor's packages lack $package"
 done
-for package in libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb desktop-file-utils appstream qt6-svg-dev; do
+for package in libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb desktop-file-utils appstream qt6-svg-dev \
+               at-spi2-core python3-pyatspi; do
     if grep -qx "$package" <<<"$editor"; then
         fail "the editor's packages hold the test tool $package"
     fi

@@ -63,7 +63,10 @@ TEST_F(WindowTest, ControlsStandWhereTheDesignPutsThem)
     }
     for (int cell = 0; cell < 40; ++cell) {
         QCheckBox* box = CellBox(cell);
-        EXPECT_EQ(box->geometry(), QRect(24 + 16 * (cell / 8), 48 + 16 * (cell % 8), 17, 17)) << cell;
+        // In the window's area, where the other controls stand (the boxes lie in their group).
+        const QWidget* area = Find<QWidget>("Label2")->parentWidget();
+        EXPECT_EQ(QRect(box->mapTo(area, QPoint(0, 0)), box->size()),
+                  QRect(24 + 16 * (cell / 8), 48 + 16 * (cell % 8), 17, 17)) << cell;
         EXPECT_EQ(box->text(), "") << cell;
         EXPECT_FALSE(box->isChecked()) << cell;
     }

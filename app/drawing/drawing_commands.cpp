@@ -40,6 +40,13 @@ DrawingCommands::DrawingCommands(EditorState& state, EditHistory& history, DotPa
     connect(&painter, &DotPainter::MenuRequested, this, &DrawingCommands::ShowPreviewMenu);
 }
 
+void DrawingCommands::OfferMenuOn(QWidget* widget)
+{
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(widget, &QWidget::customContextMenuRequested, this,
+            [this, widget](QPoint place) { ShowPreviewMenu(widget->mapToGlobal(place)); });
+}
+
 void DrawingCommands::PaintDots(const QList<int>& dots, bool on)
 {
     GlyphPattern pattern = m_state.Pattern();

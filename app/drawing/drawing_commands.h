@@ -36,6 +36,9 @@ public:
                     QAction* clearGrid, std::function<void(const QString&, const std::function<void()>&)> recordStep,
                     std::function<void(const std::function<void()>&)> runHandler, QWidget* window);
 
+    // The widget opens the preview's menu too, on a right click, the menu key or Shift+F10.
+    void OfferMenuOn(QWidget* widget);
+
 private:
     void PaintDots(const QList<int>& dots, bool on);
     void ApplyTransform(GridTransform transform, const QString& text);

@@ -1,5 +1,8 @@
 #include "glyph_previews.h"
 
+#include "preview_accessible.h"
+
+#include <QAccessible>
 #include <QPainter>
 
 #include <algorithm>
@@ -172,6 +175,7 @@ PreviewImage::PreviewImage(QSize size, QWidget* parent) : QWidget(parent), m_pic
 {
     setFixedSize(size);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallPreviewAccessibility();
 }
 
 const PreviewPicture& PreviewImage::ForRatio(qreal ratio) const
@@ -201,6 +205,11 @@ void PreviewImage::paintEvent(QPaintEvent*)
     // control is rendered into, which may differ from the screen's.
     const qreal ratio = painter.deviceTransform().m11();
     const PreviewPicture& picture = ForRatio(ratio);
+    if (m_announced != m_picture.Painted()) {
+        m_announced = m_picture.Painted();
+        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
     if (IsOne(ratio)) {
         painter.drawImage(0, 0, picture.Image());
         return;

@@ -72,7 +72,8 @@ PreviewPicture DevicePicture(const PreviewPicture& designed, qreal ratio);
 std::optional<int> DotAt(QSize pictureSize, QPoint pixel);
 
 // An image control: keeps a picture of its own size and shows it, at the resolution of the
-// screen it is on.
+// screen it is on. To a screen reader it is an image described by the drawing it shows
+// (preview_accessible.h), told of each new drawing when it is shown.
 class PreviewImage : public QWidget {
 public:
     PreviewImage(QSize size, QWidget* parent);
@@ -95,6 +96,8 @@ private:
     mutable std::optional<PreviewPicture> m_devicePicture;
     mutable qreal m_deviceRatio = 1;
     mutable std::uint64_t m_devicePainted = 0;
+    // The painting a screen reader was last told of.
+    std::uint64_t m_announced = 0;
 };
 
 }  // namespace pemra

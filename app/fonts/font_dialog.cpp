@@ -304,6 +304,10 @@ void FontDialog::ShowCharacters()
                 break;
             }
             item->setToolTip(tip);
+            // A screen reader names the preview by its glyph, and reads how it fits as its description.
+            item->setData(Qt::AccessibleTextRole, name == character ? FromUtf8("Znak %1").arg(character)
+                                                                    : FromUtf8("Znak %1, názov %2").arg(character, name));
+            item->setData(Qt::AccessibleDescriptionRole, tip);
             item->setData(Qt::UserRole, static_cast<int>(glyph.fit));
             m_previews->addItem(item);
         }

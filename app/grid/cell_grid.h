@@ -17,7 +17,8 @@ namespace pemra {
 // The 5 x 8 grid of cell check boxes of the designed area, CheckBox1 .. CheckBox40 column by
 // column from the top-left cell, 16 pixels apart. The boxes show the editor state's drawing
 // (Show); a box the user switches, by a click or Space, asks for the change (CellSwitched).
-// The arrow keys move the focus through the grid.
+// The arrow keys move the focus through the grid. A screen reader hears each box as
+// "Bod stĺpec C, riadok R" inside the group "Mriežka 5 × 8".
 class CellGrid : public QObject {
     Q_OBJECT
 
@@ -30,6 +31,9 @@ public:
 
     QCheckBox* Box(int cell) const { return m_boxes[static_cast<std::size_t>(cell)]; }
     std::span<QCheckBox* const> Boxes() const { return m_boxes; }
+    // The group that holds the boxes, "Mriežka 5 × 8" to a screen reader; the boxes have no
+    // menu of their own, so a request for one (the menu key, Shift+F10) reaches the group.
+    QWidget* Group() const { return m_group; }
 
     // Chains the tab order through the boxes, cell by cell; the last box, which the rest of
     // the window's order follows.
@@ -42,6 +46,7 @@ signals:
     void CellSwitched(int cell, bool on);
 
 private:
+    QWidget* m_group = nullptr;
     std::array<QCheckBox*, GlyphPattern::kCells> m_boxes{};
 };
 

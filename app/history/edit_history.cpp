@@ -1,5 +1,6 @@
 #include "edit_history.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace pemra {
@@ -11,6 +12,19 @@ EditHistory::EditHistory(EditorState& state, StepTarget& target, QObject* parent
     connect(&m_stack, &QUndoStack::cleanChanged, this, [this](bool clean) {
         if (clean && !m_forgetting)
             m_state.MarkListingsSaved();
+    });
+    // Steps that change no listing (typing the name, drawing) between here and the saved
+    // state leave the listings as saved: undoing a Generuj after typing its name asks nothing.
+    connect(&m_stack, &QUndoStack::indexChanged, this, [this](int index) {
+        const int clean = m_stack.cleanIndex();
+        if (m_forgetting || clean < 0 || index == clean)
+            return;
+        for (int i = std::min(index, clean); i < std::max(index, clean); ++i) {
+            const auto* step = dynamic_cast<const EditStep*>(m_stack.command(i));
+            if (!step || step->ChangesListings())
+                return;
+        }
+        m_state.MarkListingsSaved();
     });
     m_state.CodeListing().AddObserver(this);
     m_state.OffsetListing().AddObserver(this);
@@ -32,7 +46,7 @@ void EditHistory::Begin()
                         m_target.TakeSnapshot()};
 }
 
-void EditHistory::End(const QString& text)
+void EditHistory::End(const QString& text, int mergeKind)
 {
     if (m_depth == 0 || --m_depth > 0)
         return;
@@ -48,7 +62,7 @@ void EditHistory::End(const QString& text)
     if (pending.listings.code->Empty() && pending.listings.offsets->Empty() && after == pending.before)
         return;
     m_stack.push(new EditStep(text, m_target, std::move(pending.listings), std::move(pending.before),
-                              std::move(after), m_replaying));
+                              std::move(after), m_replaying, mergeKind));
 }
 
 void EditHistory::Undo()

@@ -27,8 +27,10 @@ public:
     QUndoStack& Stack() { return m_stack; }
 
     void Begin();
-    // Pushes the step named text when anything changed since the outermost Begin.
-    void End(const QString& text);
+    // Pushes the step named text when anything changed since the outermost Begin. A step of a
+    // kind that merges (EditStep::kTyping) joins the step before it when that is of the same
+    // kind and neither changed the listings: consecutive typing is one step.
+    void End(const QString& text, int mergeKind = EditStep::kNoMerge);
     bool Recording() const { return m_depth > 0; }
 
     void Undo();

@@ -5,14 +5,32 @@
 namespace pemra {
 
 EditStep::EditStep(const QString& text, StepTarget& target, Listings listings, EditorSnapshot before,
-                   EditorSnapshot after, bool& replaying)
+                   EditorSnapshot after, bool& replaying, int mergeKind)
     : QUndoCommand(text),
       m_target(target),
       m_listings(std::move(listings)),
       m_before(std::move(before)),
       m_after(std::move(after)),
-      m_replaying(replaying)
+      m_replaying(replaying),
+      m_mergeKind(mergeKind)
 {
+}
+
+bool EditStep::mergeWith(const QUndoCommand* other)
+{
+    const auto* next = dynamic_cast<const EditStep*>(other);
+    if (!next || m_mergeKind == kNoMerge || next->m_mergeKind != m_mergeKind)
+        return false;
+    const auto unchanged = [](const Listings& listings) {
+        return listings.code->Empty() && listings.offsets->Empty();
+    };
+    if (!unchanged(m_listings) || !unchanged(next->m_listings))
+        return false;
+    m_after = next->m_after;
+    setText(next->text());
+    // Typed back to where it started: the step is nothing any more.
+    setObsolete(m_after == m_before);
+    return true;
 }
 
 namespace {

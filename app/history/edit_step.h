@@ -40,12 +40,21 @@ public:
         std::unique_ptr<ListingJournal> offsets;
     };
 
+    // The kinds of step that merge with the one before of the same kind (QUndoCommand::id).
+    static constexpr int kNoMerge = -1;
+    static constexpr int kTyping = 1;  // typing in the name field
+
     // replaying is set while the step takes its change back or makes it again.
     EditStep(const QString& text, StepTarget& target, Listings listings, EditorSnapshot before,
-             EditorSnapshot after, bool& replaying);
+             EditorSnapshot after, bool& replaying, int mergeKind = kNoMerge);
 
     void undo() override;
     void redo() override;
+    int id() const override { return m_mergeKind; }
+    bool ChangesListings() const { return !m_listings.code->Empty() || !m_listings.offsets->Empty(); }
+    // Takes the next step of its kind into this one when neither changed the listings: this
+    // one then leads from its own start to the next one's end, under the next one's text.
+    bool mergeWith(const QUndoCommand* other) override;
 
 private:
     StepTarget& m_target;
@@ -54,6 +63,7 @@ private:
     EditorSnapshot m_after;
     bool& m_replaying;
     bool m_pushed = false;
+    int m_mergeKind = kNoMerge;
 };
 
 }  // namespace pemra

@@ -1,6 +1,8 @@
 // The listing view: the mouse, where positions are on screen, and the cursor's blinking.
 #include "listing_view.h"
 
+#include "listing_accessible.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMouseEvent>
@@ -51,6 +53,7 @@ void ListingView::Select(Position position, Selecting selecting)
     EnsureVisible(position);
     RestartBlinking();
     viewport()->update();
+    TellCursorMoved(this);
 }
 
 // ---- The mouse --------------------------------------------------------------------------------

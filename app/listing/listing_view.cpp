@@ -2,6 +2,8 @@
 #include "listing_view.h"
 
 #include "cp1250.h"
+#include "listing_accessible.h"
+#include "listing_focus_frame.h"
 #include "listing_scroll_bar.h"
 
 #include <QClipboard>
@@ -42,6 +44,8 @@ ListingView::ListingView(LineList& listing, Wrap wrap, QWidget* parent)
     ForgetMetrics();
     m_listing.AddObserver(this);
     LinesReplaced();
+    InstallListingAccessibility();
+    new ListingFocusFrame(this);
 }
 
 ListingView::~ListingView()
@@ -109,6 +113,7 @@ void ListingView::SelectAll()
     const std::size_t last = m_listing.Count() - 1;
     m_selection = Selection{Position{}, Position{last, ShownLength(last)}};
     viewport()->update();
+    TellCursorMoved(this);
 }
 
 void ListingView::SelectLines(std::size_t first, std::size_t count)
@@ -127,6 +132,7 @@ void ListingView::SelectLines(std::size_t first, std::size_t count)
     UpdateLines(was.start.line, was.end.line);
     m_selection = lines;
     UpdateLines(first, last);
+    TellCursorMoved(this);
 }
 
 void ListingView::SetCursor(Position position)
@@ -137,6 +143,7 @@ void ListingView::SetCursor(Position position)
     m_wantedX = -1;
     EnsureVisible(m_selection.cursor);
     viewport()->update();
+    TellCursorMoved(this);
 }
 
 void ListingView::ClampPositions()
@@ -179,6 +186,7 @@ void ListingView::LinesAppended(std::size_t first)
     // Generuj shows what it added; below the new lines the view stays empty.
     ScrollToEnd();
     UpdateRows(FirstRowOf(first), TotalRows());
+    TellLinesAppended(this, first);
 }
 
 void ListingView::LineRemoved(std::size_t index)

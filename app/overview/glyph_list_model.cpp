@@ -88,6 +88,10 @@ QVariant GlyphListModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return part->glyph ? ShownGlyphName(part->glyph->name)
                            : QString::fromUtf8("Nie je znak (%1)").arg(LineCountText(part->lineCount));
+    case Qt::AccessibleDescriptionRole:
+        if (part->glyph)
+            return QString::fromUtf8("Offset %1, %2").arg(OffsetText(part->glyph->offset), LineRange(*part));
+        return QString::fromUtf8("%1 výpisu nie je znak v tvare, aký píše editor").arg(LineRange(*part));
     case Qt::ToolTipRole:
         if (part->glyph) {
             return QString::fromUtf8("%1\nOffset %2\n%3")

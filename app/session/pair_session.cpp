@@ -49,6 +49,25 @@ bool PairSession::Save()
     return true;
 }
 
+bool PairSession::SaveInPlace()
+{
+    if (!m_onDisk.Has())
+        return Save();
+    const QStringList changed = m_onDisk.ChangedFiles();
+    if (!changed.isEmpty()) {
+        switch (m_sides.askAboutChangedPair(changed)) {
+        case ChangedPairAnswer::Overwrite:
+            break;
+        case ChangedPairAnswer::SaveAs:
+            return Save();
+        case ChangedPairAnswer::Cancel:
+            return false;
+        }
+    }
+    SaveAs(m_onDisk.CodeFile());
+    return true;
+}
+
 void PairSession::SaveAs(const QString& file)
 {
     const PairReport report = SaveListings(m_state, ToPath(file));
@@ -115,6 +134,7 @@ void PairSession::LoadPair(const QString& codeFile)
 
 void PairSession::Used(const QString& codeFile)
 {
+    m_onDisk.Remember(codeFile);
     emit PairUsed(codeFile);
     m_recentPairs->Add(codeFile);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "message_boxes.h"
+#include "pair_on_disk.h"
 #include "recovery_question.h"
 
+#include <QApplication>
 #include <QObject>
 #include <QString>
 
@@ -36,6 +38,10 @@ struct PairSessionSides {
     std::function<UnsavedGlyphsAnswer(UnsavedGlyphsOccasion)> askAboutUnsavedGlyphs = AskAboutUnsavedGlyphs;
     std::function<void(const QString&)> showNotice = ShowNotice;
     std::function<void(const QString&)> showError = ShowErrorBox;
+    // "Uložiť" finds the pair changed on disk since it was read or written: the question, over
+    // the window that is active.
+    std::function<ChangedPairAnswer(const QStringList& changed)> askAboutChangedPair =
+        [](const QStringList& changed) { return AskAboutChangedPair(QApplication::activeWindow(), changed); };
 };
 
 // The pair being worked on: loading and saving it, the recent pairs, the question before
@@ -57,6 +63,11 @@ public:
 
     // "Ulož do súboru": the dialog, then the pair. True when the pair was saved.
     bool Save();
+    // "Uložiť": the pair the editor has (loaded, opened or saved), in place, asking only when
+    // another program wrote its files since; without one, as Save. True when the pair was saved.
+    bool SaveInPlace();
+    // The code file "Uložiť" writes, or empty when the editor has no pair yet.
+    const QString& PairInPlace() const { return m_onDisk.CodeFile(); }
     // Saves the pair to this code file, as Save does once its dialog chose it.
     void SaveAs(const QString& file);
     // "Načítaj zo súboru": the question about unsaved glyphs, the dialog, then the pair.
@@ -101,6 +112,7 @@ private:
     std::unique_ptr<RecoveryCopy> m_recovery;
     // The listings' revision when the user, at a logout, saved or let the unsaved work go.
     std::optional<std::uint64_t> m_workLetGo;
+    PairOnDisk m_onDisk;  // what "Uložiť" writes in place, as it was on disk when last used
 };
 
 }  // namespace pemra

@@ -13,6 +13,7 @@
 #include "handler_boundary.h"
 #include "keyboard_return.h"
 #include "label_rules.h"
+#include "name_typing.h"
 #include "listing_follower.h"
 #include "listing_view.h"
 #include "name_check.h"
@@ -102,8 +103,9 @@ void TFormZnak::CreateParts()
     std::vector<DrawingCommands::Transform> transforms;
     for (const TransformCommand& entry : TransformCommands())
         transforms.push_back({m_menus->Action(entry.command), entry.transform});
-    new DrawingCommands(m_state, m_steps->History(), *m_painter, std::move(transforms),
-                        m_menus->Action(Command::ClearGrid), recordStep, runHandler, this);
+    auto* drawing = new DrawingCommands(m_state, m_steps->History(), *m_painter, std::move(transforms),
+                                        m_menus->Action(Command::ClearGrid), recordStep, runHandler, this);
+    drawing->OfferMenuOn(m_grid->Group());  // the boxes have the large preview's menu
     m_check = new AssemblerCommand(m_state, m_menus->Action(Command::CheckAssembler), m_menus->Menu(MenuId::Tools),
                                    MemoKod, this, [this](const QString& text) { ShowMessage(text); });
     FitFrame(*this);
@@ -117,7 +119,8 @@ void TFormZnak::CreateControls()
     Edit_znak->setMaxLength(std::numeric_limits<int>::max());
     Label1 = Place(new QLabel("Offset:", m_area), "Label1", 112, 20, 31, 13);
     Edit_offset = Place(new QLineEdit("0", m_area), "Edit_offset", 152, 16, 57, 21);
-
+    Label2->setBuddy(Edit_znak);  // a screen reader names the fields by their captions
+    Label1->setBuddy(Edit_offset);
     m_grid = new CellGrid(m_area, this);
 
     Button_vycisti = Place(new QPushButton(QString::fromUtf8("Vyčisti pole"), m_area), "Button_vycisti", 136, 48, 73, 25);
@@ -137,6 +140,8 @@ void TFormZnak::CreateControls()
         Place(new ListingView(m_state.OffsetListing(), ListingView::Wrap::None, m_area), "MemoOffset", 488, 7, 257, 313);
     MemoKod->setFont(SansSerif(13));
     MemoOffset->setFont(SansSerif(13));
+    MemoKod->setAccessibleName(QString::fromUtf8("Výpis kódu"));
+    MemoOffset->setAccessibleName(QString::fromUtf8("Výpis offsetov"));
 
     m_nameField = new NameField(Edit_znak, m_state, this);
     m_statusLine = new StatusLine(statusBar(), m_state);
@@ -150,8 +155,7 @@ void TFormZnak::ConnectInputs()
     connect(Button_vycisti, &QPushButton::clicked, this, &TFormZnak::Button_vycistiClick);
     // textChanged fires for typing and for setText, but only when the text really changes.
     connect(Edit_offset, &QLineEdit::textChanged, this, &TFormZnak::Edit_offsetChange);
-    connect(Edit_znak, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_state.SetNameText(text.toStdU16String()); });
+    new NameTyping(Edit_znak, m_state, m_steps->History(), this);  // typing is a step of the history
     connect(Button_do_suboru, &QPushButton::clicked, this, &TFormZnak::Button_do_suboruClick);
     connect(Button_zo_suboru, &QPushButton::clicked, this, &TFormZnak::Button_zo_suboruClick);
     ConnectMenus();
@@ -165,9 +169,10 @@ void TFormZnak::ConnectInputs()
 
 void TFormZnak::ConnectMenus()
 {
-    // The menu's file commands are the buttons' own.
+    // The menu's file commands are the buttons' own; Uložiť writes the pair in place.
     connect(m_menus->Action(Command::Load), &QAction::triggered, Button_zo_suboru, &QPushButton::click);
-    connect(m_menus->Action(Command::Save), &QAction::triggered, Button_do_suboru, &QPushButton::click);
+    connect(m_menus->Action(Command::SaveAs), &QAction::triggered, Button_do_suboru, &QPushButton::click);
+    connect(m_menus->Action(Command::Save), &QAction::triggered, this, [this] { RunHandler([this] { m_session->SaveInPlace(); }); });
     // Ends through closing the window, so the unsaved-work question comes as on closing.
     connect(m_menus->Action(Command::Quit), &QAction::triggered, this, &QWidget::close);
     connect(m_menus->Action(Command::About), &QAction::triggered, this, [this] { ShowAboutBox(this); });
@@ -184,7 +189,11 @@ void TFormZnak::ConnectOutputs()
     m_state.SetHooks({
         [this] { RedrawPreviews(); },
         [this](std::int32_t offset) { Edit_offset->setText(QString::number(offset)); },
-        [](const Text& text) { ShowNotice(DecodeCp1250(text)); },
+        [this](const Text& text) {
+            ShowNotice(DecodeCp1250(text));
+            if (text == notices::kEmptyName || text == notices::kRepeatedName)
+                Edit_znak->setFocus(Qt::OtherFocusReason);  // a notice about the name: back to its field
+        },
     });
     m_state.AddValueObserver([this](EditorValue value) { ValueChanged(value); });
     // After the name field's own index of the offset listing, which it reads.
@@ -195,14 +204,7 @@ void TFormZnak::ConnectOutputs()
     connect(m_session.get(), &PairSession::PairUsed, this, [this](const QString& codeFile) { m_fileDialogs->PairUsed(codeFile); });
     connect(m_pickUp.get(), &PickUp::Message, this, &TFormZnak::ShowMessage);
     connect(m_steps.get(), &StepCommands::Message, this, &TFormZnak::ShowMessage);
-    // Told at every failed write, and kept in the status line until a write succeeds again.
-    Recovery().OnFailure([this](const QString& why) {
-        const QString told = QString::fromUtf8("Kópiu neuloženej práce sa nepodarilo zapísať: ");
-        if (!why.isEmpty())
-            statusBar()->showMessage(told + why);
-        else if (statusBar()->currentMessage().startsWith(told))
-            statusBar()->clearMessage();
-    });
+    ShowRecoveryFailures(*this, Recovery());
 }
 
 void TFormZnak::SetFocusOrder()
@@ -270,6 +272,7 @@ void TFormZnak::Button_generujClick()
         const std::optional<Text> name = EncodeCp1250(Edit_znak->text());
         if (!name) {
             ShowNotice(QString::fromUtf8(kUnencodableName));
+            Edit_znak->setFocus(Qt::OtherFocusReason);
             return;
         }
         if (!name->empty() && !m_pickUp->MayGenerateName(*name))
@@ -307,6 +310,7 @@ void TFormZnak::Edit_offsetChange(const QString& text)
         if (!bytes) {
             // Not a number in any case; name the text as the user sees it.
             ShowErrorBox(QString::fromUtf8(NotAnIntegerMessage(text.toStdString())));
+            Edit_offset->setFocus(Qt::OtherFocusReason);
             return;
         }
         m_state.ApplyOffsetText(*bytes);

@@ -145,7 +145,7 @@ bool AskReplacePair(QWidget* parent, const QStringList& existing)
     QMessageBox box(QMessageBox::Warning, ApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setObjectName("ReplaceQuestion");
     box.setInformativeText(QDir::toNativeSeparators(QFileInfo(existing[0]).absolutePath()));
-    box.button(QMessageBox::Yes)->setText(QString::fromUtf8("&Áno"));
+    box.button(QMessageBox::Yes)->setText(QString::fromUtf8("Án&o"));
     box.button(QMessageBox::No)->setText(QString::fromUtf8("&Nie"));
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);

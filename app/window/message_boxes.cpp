@@ -1,16 +1,22 @@
 #include "message_boxes.h"
 
+#include "context_menu_key.h"
 #include "deferred_icon_style.h"
 #include "qt_translation.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QTextDocumentFragment>
 #include <QThreadPool>
+
+#include <vector>
 
 namespace pemra {
 
@@ -25,7 +31,112 @@ void ShowModalBox(QMessageBox::Icon icon, const QString& text)
     box.exec();
 }
 
+bool IsTypeable(QChar letter)
+{
+    return (letter >= QLatin1Char('a') && letter <= QLatin1Char('z')) ||
+           (letter >= QLatin1Char('A') && letter <= QLatin1Char('Z'));
+}
+
+// Every message box gets its typeable mnemonics and its spoken text as it is shown.
+class MessageBoxFilter : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* box = qobject_cast<QMessageBox*>(watched))
+                MakeBoxAccessible(*box);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
+
+namespace {
+
+// The text without its mnemonic mark ("&&", a plain ampersand, stays), and where the mark was.
+QString WithoutMark(const QString& text, int* marked)
+{
+    QString plain;
+    *marked = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+            if (text[i + 1] == QLatin1Char('&')) {
+                plain += QLatin1String("&&");
+                ++i;
+            } else if (*marked < 0) {
+                *marked = static_cast<int>(plain.size());
+            }
+            continue;
+        }
+        plain += text[i];
+    }
+    return plain;
+}
+
+}  // namespace
+
+QString TypeableMnemonic(const QString& text, QString& taken)
+{
+    int marked = -1;
+    const QString plain = WithoutMark(text, &marked);
+    const auto free = [&](qsizetype at) {
+        return at >= 0 && at < plain.size() && IsTypeable(plain[at]) && !taken.contains(plain[at].toLower()) &&
+               (at == 0 || plain[at - 1] != QLatin1Char('&'));
+    };
+    qsizetype chosen = free(marked) ? marked : -1;
+    for (qsizetype at = 0; chosen < 0 && at < plain.size(); ++at) {
+        if (free(at))
+            chosen = at;
+    }
+    if (chosen < 0)
+        return plain;
+    taken += plain[chosen].toLower();
+    return plain.left(chosen) + QLatin1Char('&') + plain.mid(chosen);
+}
+
+void MakeBoxAccessible(QMessageBox& box)
+{
+    QString taken;
+    const QList<QAbstractButton*> buttons = box.buttons();
+    // Marked letters that already work keep their buttons; the others choose after them.
+    std::vector<bool> kept(static_cast<std::size_t>(buttons.size()));
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const QString text = buttons[i]->text();
+        int marked = -1;
+        const QString plain = WithoutMark(text, &marked);
+        if (marked >= 0 && IsTypeable(plain[marked]) && !taken.contains(plain[marked].toLower())) {
+            taken += plain[marked].toLower();
+            kept[static_cast<std::size_t>(i)] = true;
+        }
+    }
+    // Then buttons whose first letter is free take it; the rest the first free letter they have.
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        int marked = -1;
+        const QString plain = WithoutMark(buttons[i]->text(), &marked);
+        if (!kept[static_cast<std::size_t>(i)] && !plain.isEmpty() && IsTypeable(plain[0]) &&
+            !taken.contains(plain[0].toLower())) {
+            buttons[i]->setText(TypeableMnemonic(plain, taken));
+            kept[static_cast<std::size_t>(i)] = true;
+        }
+    }
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        if (kept[static_cast<std::size_t>(i)])
+            continue;
+        int marked = -1;
+        buttons[i]->setText(TypeableMnemonic(WithoutMark(buttons[i]->text(), &marked), taken));
+    }
+    QString spoken = box.text();
+    if (!box.informativeText().isEmpty())
+        spoken += QLatin1Char('\n') + box.informativeText();
+    if (box.textFormat() != Qt::PlainText && Qt::mightBeRichText(spoken))
+        spoken = QTextDocumentFragment::fromHtml(spoken).toPlainText();
+    box.setAccessibleDescription(spoken);
+    if (box.accessibleName().isEmpty())
+        box.setAccessibleName(box.windowTitle());
+}
 
 QString ApplicationTitle()
 {
@@ -62,6 +173,12 @@ void InitialiseApplication()
     // a tall gradient (a scroll bar's groove) to a thread of the pool, threads that gain
     // nothing at this size and each cost memory; one does it all.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
+    static MessageBoxFilter* boxes = nullptr;
+    if (!boxes) {
+        boxes = new MessageBoxFilter(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(boxes);
+    }
+    InstallContextMenuKey();
 }
 
 void ShowNotice(const QString& text)

@@ -17,6 +17,18 @@ inline constexpr char kApplicationTitle[] = "Pemra Radi Editor";
 // Qt's pool of threads keeps to one.
 void InitialiseApplication();
 
+// A button's text with a mnemonic that both a Slovak and an English keyboard can type: a
+// letter of a to z that no other button of its box has (taken, compared without case). A
+// mnemonic on a letter with a diacritic (Alt+Á types nothing on either keyboard), on a digit
+// (shifted on the Slovak one) or on a taken letter moves to the first free letter of a to z
+// in the text; the letter is added to taken.
+QString TypeableMnemonic(const QString& text, QString& taken);
+
+// Gives every button of the box a typeable mnemonic, and tells a screen reader the box's text
+// (its description: the text and the informative text). Done by InitialiseApplication's
+// filter to every message box as it is shown, whoever made it.
+void MakeBoxAccessible(QMessageBox& box);
+
 // The application title, the caption of every box.
 QString ApplicationTitle();
 

@@ -28,7 +28,7 @@ constexpr Translation kStandardButtons[] = {
     {"QPlatformTheme", "Save", "Uložiť"},
     {"QPlatformTheme", "Save All", "Uložiť všetko"},
     {"QPlatformTheme", "Open", "Otvoriť"},
-    {"QPlatformTheme", "&Yes", "&Áno"},
+    {"QPlatformTheme", "&Yes", "Án&o"},
     {"QPlatformTheme", "Yes to &All", "Áno &všetkým"},
     {"QPlatformTheme", "&No", "&Nie"},
     {"QPlatformTheme", "N&o to All", "N&ie všetkým"},

@@ -1,5 +1,6 @@
 #include "window_frame.h"
 
+#include "recovery_copy.h"
 #include "window_icon.h"
 
 #include <QApplication>
@@ -49,6 +50,18 @@ QRect CentredOnScreen(QSize size, const QRect& available)
 }
 
 }  // namespace
+
+void ShowRecoveryFailures(QMainWindow& window, RecoveryCopy& recovery)
+{
+    QStatusBar* line = window.statusBar();
+    recovery.OnFailure([line](const QString& why) {
+        const QString told = QString::fromUtf8("Kópiu neuloženej práce sa nepodarilo zapísať: ");
+        if (!why.isEmpty())
+            line->showMessage(told + why);
+        else if (line->currentMessage().startsWith(told))
+            line->clearMessage();
+    });
+}
 
 QFont SansSerif(int pixelSize)
 {

@@ -9,6 +9,8 @@ class QWidget;
 
 namespace pemra {
 
+class RecoveryCopy;
+
 // The designed area of the window, in pixels; every control's geometry is relative to it.
 inline constexpr QSize kClientSize(745, 328);
 
@@ -18,6 +20,10 @@ QWidget* SetUpFrame(QMainWindow& window);
 // As wide as the designed area and taller by the menu bar and the status line only, centred
 // on the primary screen.
 void FitFrame(QMainWindow& window);
+
+// Every failed write of the recovery copy is told in the window's status line, and kept there
+// until a write succeeds again.
+void ShowRecoveryFailures(QMainWindow& window, RecoveryCopy& recovery);
 
 // The window's sans-serif face at a pixel size: the designed face first, then faces of its
 // metrics that are installed.

@@ -39,7 +39,9 @@ struct CommandEntry {
 
 const CommandEntry kCommands[] = {
     {Command::Load, MenuId::File, "&Načítaj…", {QKeySequence::Open}},
-    {Command::Save, MenuId::File, "&Ulož…", {QKeySequence::Save}},
+    // Uložiť writes the pair in place; Uložiť ako… asks for a file, as the button does.
+    {Command::Save, MenuId::File, "&Uložiť", {QKeySequence::Save}},
+    {Command::SaveAs, MenuId::File, "Uložiť &ako…", {}, false, "Ctrl+Shift+S"},
     {Command::Recent, MenuId::File, "Naposledy &otvorené", {}, false, nullptr, true},
     {Command::Font, MenuId::File, "&Písmo…", {}, true, "Ctrl+Shift+F"},
     // The dialects (app/export).

@@ -22,6 +22,7 @@ enum class MenuId { File, Edit, View, Tools, Help };
 enum class Command {
     Load,
     Save,
+    SaveAs,
     Recent,
     Quit,
     Undo,
