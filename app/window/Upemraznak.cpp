@@ -93,11 +93,8 @@ void TFormZnak::CreateParts()
                          [this] { return m_fileDialogs->ChooseFileToSave(); }, recordStep, runHandler,
                          [this](const RecoveredWork& work, RecoveredEnd end) { return AskRestoreWork(work, this, end); }});
     PickUpParts pickUpParts{this, MemoKod, MemoOffset, m_nameField, m_menus->Action(Command::ReplaceGlyph),
-                            m_menus->Action(Command::Overview), recordStep, runHandler};
-    for (std::size_t i = 0; i < kFontOperationCount; ++i)
-        pickUpParts.fontOperations[i] = m_menus->Action(FontOperationCommands()[i]);
-    pickUpParts.undo = m_menus->Action(Command::Undo);
-    pickUpParts.redo = m_menus->Action(Command::Redo);
+                            m_menus->Action(Command::Overview), recordStep, runHandler, m_menus->FontOperations(),
+                            m_menus->Action(Command::Undo), m_menus->Action(Command::Redo)};
     pickUpParts.fontSteppers.assign(m_grid->Boxes().begin(), m_grid->Boxes().end());
     m_pickUp = std::make_unique<PickUp>(m_state, std::move(pickUpParts), nullptr);
     std::vector<DrawingCommands::Transform> transforms;

@@ -126,6 +126,14 @@ std::span<const Command> FontOperationCommands()
     return kCommands;
 }
 
+std::array<QAction*, kFontOperationCount> WindowMenus::FontOperations() const
+{
+    std::array<QAction*, kFontOperationCount> actions{};
+    for (std::size_t i = 0; i < kFontOperationCount; ++i)
+        actions[i] = Action(FontOperationCommands()[i]);
+    return actions;
+}
+
 std::span<const TransformCommand> TransformCommands()
 {
     static constexpr TransformCommand kCommands[] = {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "glyph_transforms.h"
+#include "pick_up.h"
 
 #include <QObject>
 
@@ -70,6 +71,8 @@ public:
     explicit WindowMenus(QMainWindow* window);
 
     QAction* Action(Command command) const { return m_actions[static_cast<std::size_t>(command)]; }
+    // The font operations' actions, in the order the pick-up takes them.
+    std::array<QAction*, kFontOperationCount> FontOperations() const;
     // The menu, or null when it has no commands.
     QMenu* Menu(MenuId menu) const { return m_menus[static_cast<std::size_t>(menu)]; }
     // The submenu a command opens, or null for a plain command.
