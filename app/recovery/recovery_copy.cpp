@@ -1,5 +1,7 @@
 #include "recovery_copy.h"
 
+#include "copy_files.h"
+
 #include "file_bytes.h"
 #include "listing_files.h"
 
@@ -26,127 +28,7 @@
 
 namespace pemra {
 
-namespace {
-
-constexpr char kCopySuffix[] = ".copy";
-constexpr char kLockSuffix[] = ".lock";
-constexpr char kAsideSuffix[] = ".damaged";
-// Where a whole copy is written before it replaces the copy: no editor looks for this name.
-constexpr char kNewSuffix[] = ".new";
-// A journal longer than this, and than twice the whole copy, is replaced by a whole copy.
-constexpr qint64 kLeastJournalToCompact = 4 << 20;
-// No copy of the editor's is larger (two listings of 32 MiB at most, their fields, and a
-// journal up to twice that): a bigger file is not read.
-constexpr std::size_t kLargestCopy = std::size_t(256) << 20;
-
-QString NewCopyPath(const QString& folder)
-{
-    const QString name = QStringLiteral("%1-%2")
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-    return QDir(folder).filePath(name + QLatin1String(kCopySuffix));
-}
-
-bool SameDrawing(const GlyphPattern& a, const GlyphPattern& b)
-{
-    for (int cell = 0; cell < GlyphPattern::kCells; ++cell)
-        if (a.Cell(cell) != b.Cell(cell))
-            return false;
-    return true;
-}
-
-std::string Encoded(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
-// The system's reason for an error number, in the user's language.
-QString Reason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// Writes every byte, taking up interrupted and short writes; the error number, or 0.
-int WriteFully(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-        if (wrote < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (wrote == 0)
-            return ENOSPC;
-        bytes.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return 0;
-}
-
-std::string_view View(const QByteArray& bytes)
-{
-    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-// The folder and every folder above it; the error number, or 0.
-int MakeFolder(const std::string& folder)
-{
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    return error ? error.value() : 0;
-}
-
-// What a copy's file holds, read as a regular file of at most the largest size a copy has,
-// whatever stands in its place: a link, a pipe or a device is not opened as one, so that
-// opening never waits and reading never runs on.
-struct CopyBytes {
-    RecoveryFileContent::Status status = RecoveryFileContent::Status::Whole;
-    ByteBuffer bytes;
-};
-
-CopyBytes ReadCopyBytes(const QString& path)
-{
-    CopyBytes read;
-    const int fd = ::open(Encoded(path).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        // A link (ELOOP) is no copy of the editor's; a file that cannot be opened is damage.
-        read.status = errno == ELOOP ? RecoveryFileContent::Status::Foreign : RecoveryFileContent::Status::Damaged;
-        return read;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        read.status = RecoveryFileContent::Status::Foreign;
-    } else if (static_cast<std::uint64_t>(info.st_size) > kLargestCopy) {
-        read.status = RecoveryFileContent::Status::Foreign;
-    } else {
-        try {
-            read.bytes = ReadToEnd(fd, static_cast<std::size_t>(info.st_size), kLargestCopy);
-        } catch (const std::system_error& error) {
-            read.status = error.code().value() == EFBIG ? RecoveryFileContent::Status::Foreign
-                                                        : RecoveryFileContent::Status::Damaged;
-        }
-    }
-    ::close(fd);
-    return read;
-}
-
-RecoveryFileContent ReadCopy(const QString& path, const RecoveredListings* pairListings = nullptr)
-{
-    CopyBytes read = ReadCopyBytes(path);
-    if (read.status != RecoveryFileContent::Status::Whole) {
-        RecoveryFileContent content;
-        content.status = read.status;
-        return content;
-    }
-    return ReadRecoveryFile(read.bytes.View(), pairListings);
-}
-
-std::int64_t TimeOf(const struct stat& info)
-{
-    return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-}
-
-}  // namespace
+using namespace recovery_files;
 
 // Writes the copy's file on a thread of its own, one job after the other, in the order given.
 //
