@@ -3,6 +3,9 @@
 #include "failure.h"
 #include "terminal_text.h"
 
+#include "running_offset.h"
+#include "whole_number.h"
+
 namespace pemra::cli {
 
 std::string PairArgument(const std::string& argument)
@@ -48,6 +51,24 @@ std::unique_ptr<LoadedPair> LoadPair(const std::string& codeFile)
     }
     for (const Text& notice : pair->report.notices)
         PrintWarning(Shown(notice), pair->codeFile);
+    return pair;
+}
+
+std::unique_ptr<LoadedPair> PairToAddTo(const std::string& codeFile, bool append)
+{
+    if (!append) {
+        auto pair = std::make_unique<LoadedPair>();
+        pair->codeFile = codeFile;
+        pair->offsetFile = codeFile + ".off";
+        return pair;
+    }
+    std::unique_ptr<LoadedPair> pair = LoadPair(codeFile);
+    try {
+        RestoreRunningOffset(pair->state);
+    } catch (const ConversionError&) {
+        throw Failure(Status::Finding, "the last line's offset is not a number, so the running offset cannot be continued",
+                      pair->offsetFile, pair->state.OffsetListing().Count());
+    }
     return pair;
 }
 

@@ -25,6 +25,10 @@ std::string PairArgument(const std::string& argument);
 // as warnings.
 std::unique_ptr<LoadedPair> LoadPair(const std::string& codeFile);
 
+// The pair a run of glyphs goes into: with append the pair loaded, its running offset
+// continued as a load in the window continues it; else an empty one.
+std::unique_ptr<LoadedPair> PairToAddTo(const std::string& codeFile, bool append);
+
 // A FileError as the command line says it: the file it names and the system's reason. The
 // file is named as on the command line when it is that file (or its offset file).
 [[noreturn]] void FailWithFileError(const FileError& error, const std::string& named = {});

@@ -5,7 +5,6 @@
 #include "listing_files.h"
 #include "listing_limits.h"
 #include "pair_input.h"
-#include "running_offset.h"
 #include "terminal_text.h"
 #include "whole_file.h"
 #include "whole_number.h"
@@ -83,20 +82,8 @@ Status RunRead(const ReadCommandOptions& options)
         throw Failure(Status::Finding, "no glyphs found; nothing was written", named);
 
     // As the window: a load of the pair (its running offset continued), then the run.
-    std::unique_ptr<LoadedPair> pair;
-    EditorState fresh;
-    EditorState* state = &fresh;
-    if (options.append) {
-        pair = LoadPair(output);
-        state = &pair->state;
-        try {
-            RestoreRunningOffset(*state);
-        } catch (const ConversionError&) {
-            throw Failure(Status::Finding,
-                          "the last line's offset is not a number, so the running offset cannot be continued",
-                          pair->offsetFile, state->OffsetListing().Count());
-        }
-    }
+    const std::unique_ptr<LoadedPair> pair = PairToAddTo(output, options.append);
+    EditorState* state = &pair->state;
     std::vector<NamedGlyph> glyphs;
     glyphs.reserve(read.glyphs.size());
     for (const TableGlyph& glyph : read.glyphs)
