@@ -13,8 +13,10 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 
 #include <algorithm>
+#include <memory>
 
 namespace pemra {
 
@@ -201,20 +203,28 @@ void FontViewCommands::MoveParts(std::vector<std::size_t> parts, std::size_t bef
     });
 }
 
+std::unique_ptr<QMimeData> FontViewCommands::ClipboardData(const std::vector<std::size_t>& parts) const
+{
+    const std::optional<Text> text = GlyphBlocksText(m_reader, parts);
+    const std::optional<std::vector<GlyphContent>> glyphs = GlyphContents(m_reader, parts);
+    if (!text || !glyphs) {
+        Refuse(glyph_edit_notices::kSelectionHasGap);
+        return nullptr;
+    }
+    return std::unique_ptr<QMimeData>(GlyphsMimeData(*text, *glyphs));
+}
+
 void FontViewCommands::CopySelected()
 {
     m_hooks.run([this] {
         const std::optional<std::vector<std::size_t>> parts = SelectedOrSay();
         if (!parts)
             return;
-        const std::optional<Text> text = GlyphBlocksText(m_reader, *parts);
-        const std::optional<std::vector<GlyphContent>> glyphs = GlyphContents(m_reader, *parts);
-        if (!text || !glyphs) {
-            Refuse(glyph_edit_notices::kSelectionHasGap);
+        std::unique_ptr<QMimeData> data = ClipboardData(*parts);
+        if (!data)
             return;
-        }
-        QGuiApplication::clipboard()->setMimeData(GlyphsMimeData(*text, *glyphs));
-        m_hooks.status(QString::fromUtf8("V schránke: ") + GlyphCountText(glyphs->size()));
+        QGuiApplication::clipboard()->setMimeData(data.release());
+        m_hooks.status(QString::fromUtf8("V schránke: ") + GlyphCountText(parts->size()));
     });
 }
 
@@ -224,19 +234,16 @@ void FontViewCommands::CutSelected()
         const std::optional<std::vector<std::size_t>> parts = SelectedOrSay();
         if (!parts)
             return;
-        const std::optional<Text> text = GlyphBlocksText(m_reader, *parts);
-        const std::optional<std::vector<GlyphContent>> glyphs = GlyphContents(m_reader, *parts);
-        if (!text || !glyphs) {
-            Refuse(glyph_edit_notices::kSelectionHasGap);
+        std::unique_ptr<QMimeData> data = ClipboardData(*parts);
+        if (!data)
             return;
-        }
         const GlyphEditPlan plan = PlanDeleteGlyphs(m_reader, m_state.OffsetListing(), *parts);
         // Refused: nothing goes to the clipboard either, so nothing seems cut that is not.
         if (plan.Refused()) {
             Refuse(plan.refusal);
             return;
         }
-        QGuiApplication::clipboard()->setMimeData(GlyphsMimeData(*text, *glyphs));
+        QGuiApplication::clipboard()->setMimeData(data.release());
         Apply(plan, QString::fromUtf8("Vystrihnúť ") + GlyphCountText(parts->size()));
     });
 }

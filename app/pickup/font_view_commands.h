@@ -5,12 +5,14 @@
 #include "glyph_edits.h"
 #include "text.h"
 
+#include <QMimeData>
 #include <QObject>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -71,6 +73,9 @@ private:
     // True when the names may go in: those that will not assemble are asked about once.
     bool MayUseNames(const std::vector<GlyphContent>& glyphs, std::optional<std::int64_t> offset);
     void Refuse(std::string_view notice) const;
+    // The selected glyphs as the clipboard holds them; nothing after saying why when the
+    // selection holds a gap.
+    std::unique_ptr<QMimeData> ClipboardData(const std::vector<std::size_t>& parts) const;
 
     EditorState& m_state;
     const GlyphReader& m_reader;
