@@ -3,8 +3,8 @@
 // screen shows it. Run under a display (scripts/screenshot.sh uses xvfb-run).
 #include "Upemraznak.h"
 #include "export_dialog.h"
-#include "font_letters.h"
 #include "message_boxes.h"
+#include "screenshot_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,18 +22,8 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     pemra::InitialiseApplication();
     pemra::TFormZnak window;
-    window.move(16, 16);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!pemra::test::ShowWindowWithFont(window))
         return 1;
-
-    pemra::EditorState& state = window.State();
-    for (const auto& [name, rows] : pemra::test::FontLetters()) {
-        const pemra::GlyphPattern pattern = pemra::test::LetterPattern(rows);
-        for (int cell = 0; cell < pemra::GlyphPattern::kCells; ++cell)
-            state.SetCell(cell, pattern.Cell(cell));
-        state.GenerateGlyph(name);
-    }
 
     QApplication::setActiveWindow(&window);
     QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);

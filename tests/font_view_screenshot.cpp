@@ -2,8 +2,8 @@
 // opens the overview's context menu of font operations on them, then saves a picture of the
 // overview as the screen shows it. Run under a display (scripts/screenshot.sh uses xvfb-run).
 #include "Upemraznak.h"
-#include "font_letters.h"
 #include "message_boxes.h"
+#include "screenshot_window.h"
 #include "overview_window.h"
 
 #include <QAction>
@@ -24,15 +24,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     pemra::InitialiseApplication();
     pemra::TFormZnak window;
-    window.move(16, 16);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        return 1;
-
-    std::vector<pemra::NamedGlyph> glyphs;
-    for (const auto& [name, rows] : pemra::test::FontLetters())
-        glyphs.push_back({name, pemra::test::LetterPattern(rows)});
-    if (!window.GenerateAll(glyphs))
+    if (!pemra::test::ShowWindowWithFont(window))
         return 1;
 
     pemra::OverviewWindow* overview = window.Overview();

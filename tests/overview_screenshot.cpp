@@ -2,9 +2,9 @@
 // opens "Prehľad znakov" and types a text into its preview, then saves a picture of both
 // windows as the screen shows them. Run under a display (scripts/screenshot.sh uses xvfb-run).
 #include "Upemraznak.h"
-#include "font_letters.h"
 #include "listing_view.h"
 #include "message_boxes.h"
+#include "screenshot_window.h"
 #include "overview_window.h"
 
 #include <QApplication>
@@ -25,18 +25,9 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     pemra::InitialiseApplication();
     pemra::TFormZnak window;
-    window.move(16, 16);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!pemra::test::ShowWindowWithFont(window))
         return 1;
-
     pemra::EditorState& state = window.State();
-    for (const auto& [name, rows] : pemra::test::FontLetters()) {
-        const pemra::GlyphPattern pattern = pemra::test::LetterPattern(rows);
-        for (int cell = 0; cell < pemra::GlyphPattern::kCells; ++cell)
-            state.SetCell(cell, pattern.Cell(cell));
-        state.GenerateGlyph(name);
-    }
     // A hand-edited line in the listing shows as a marked gap.
     pemra::Text code = state.CodeListing().GetText();
     code.insert(code.find(" ;znak H"), "; upraven\xE9 ru\xE8ne\r\n");
