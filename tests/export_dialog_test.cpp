@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,7 +105,7 @@ std::vector<std::string> PreviewLines(const LineList& preview)
 }
 
 const Dialect kTestRows[] = {
-    {"hex-lines", "five hexadecimal bytes and a name a line (the tests' own)", WriteHexLines, ReadHexLines},
+    {"hex-lines", "five hexadecimal bytes and a name a line (the tests' own)", WriteHexLines, ReadHexLines, "txt"},
 };
 
 GlyphPattern Letter(int seed)
@@ -166,7 +167,7 @@ protected:
     {
         return {&window->State(), &window->CodeGlyphs(),
                 [this](const std::vector<NamedGlyph>& glyphs) { return window->GenerateAll(glyphs); }, &OpenEditorSettings,
-                dialects};
+                {}, dialects};
     }
 
     test::TempFolder folder;
@@ -290,6 +291,63 @@ TEST_F(ExportWindowTest, SaveWritesTheFileWholeByteForByte)
     // No temporary is left beside the file.
     for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path()))
         EXPECT_EQ(entry.path().filename().string().find(".pemra-"), std::string::npos) << entry.path();
+}
+
+// The first export of a saved pair starts beside it, named after it with the dialect's ending;
+// once a file was exported, the next export starts in that file's folder.
+TEST_F(ExportWindowTest, SaveProposesThePairsFolderAndNameThenTheLastFolder)
+{
+    fs::create_directory(folder / "pair");
+    fs::create_directory(folder / "firmware");
+    const fs::path pair = folder / "pair" / "pismo.kod";
+    window->SavePairAs(QString::fromStdString(pair.string()));
+    ASSERT_TRUE(fs::exists(pair));
+    ExportDialog* dialog = OpenExport();
+    ASSERT_NE(dialog, nullptr);
+    auto* format = In<QComboBox>(dialog, "ExportFormat");
+    struct Seen {
+        QString folder;
+        QString name;
+    };
+    const auto seenOnSave = [&](const QString& typed) {
+        Seen seen;
+        test::ModalBoxes boxes;
+        boxes.OnOtherDialog([&](QWidget* widget) {
+            auto* files = qobject_cast<QFileDialog*>(widget);
+            if (!files)
+                return;
+            seen.folder = QDir(files->directory()).absolutePath();
+            auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            seen.name = name->text();
+            if (typed.isEmpty()) {
+                files->reject();
+                return;
+            }
+            name->setText(typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        dialog->SaveClick();
+        return seen;
+    };
+    for (const char* wanted : {"dt", "c", "bdf"}) {
+        format->setCurrentIndex(format->findData(QString::fromLatin1(wanted)));
+        ASSERT_GE(format->currentIndex(), 0) << wanted;
+        const Dialect* dialect = FindDialect(wanted);
+        ASSERT_NE(dialect, nullptr);
+        const Seen seen = seenOnSave({});
+        EXPECT_EQ(seen.folder, QString::fromStdString((folder / "pair").string())) << wanted;
+        EXPECT_EQ(seen.name, QStringLiteral("pismo.") + QString::fromLatin1(dialect->fileEnding.data(),
+                                                                            static_cast<qsizetype>(dialect->fileEnding.size())))
+            << wanted;
+    }
+    // Saved into another folder, the next export starts there.
+    const fs::path exported = folder / "firmware" / "znaky.h";
+    seenOnSave(QString::fromStdString(exported.string()));
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(exported); }));
+    dialog = OpenExport();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(seenOnSave({}).folder, QString::fromStdString((folder / "firmware").string()));
 }
 
 TEST_F(ExportWindowTest, CopyPutsTheTextOnTheClipboard)

@@ -521,8 +521,9 @@ TEST(FontGlyphPictureTest, AtAScaleFactorTheDotsAreWholeDevicePixels)
                 const bool inside = inCell.x() >= 0 && inCell.y() >= 0 && inCell.x() < 5 * dot && inCell.y() < 8 * dot;
                 const bool on = inside && glyph.pattern.Cell(inCell.x() / dot * 8 + inCell.y() / dot);
                 black += picture.pixelColor(x, y) == QColor(Qt::black);
-                if (inside)
+                if (inside) {
                     ASSERT_EQ(picture.pixelColor(x, y), on ? QColor(Qt::black) : QColor(Qt::white)) << x << ", " << y;
+                }
             }
         }
         EXPECT_EQ(black, 6 * dot * dot);

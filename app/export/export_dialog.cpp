@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 
 #include <exception>
 #include <optional>
+#include <string_view>
 
 namespace pemra {
 
@@ -37,6 +39,22 @@ constexpr char kFolderKey[] = "export/folder";
 QString Key(const char* key)
 {
     return QString::fromLatin1(key);
+}
+
+// Where "Uložiť…" starts: in the folder of the last export, else beside the pair, else at home;
+// the name is the pair's (or "font") with the dialect's ending: "pismo.kod" exports as "pismo.inc".
+QString ProposedFile(const QString& lastFolder, const QString& pairFile, std::string_view ending)
+{
+    const QFileInfo pair(pairFile);
+    QString folder = lastFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = !pairFile.isEmpty() && pair.absoluteDir().exists() ? pair.absolutePath() : QDir::homePath();
+    QString name = pairFile.isEmpty() ? QStringLiteral("font") : pair.fileName();
+    if (name.endsWith(QStringLiteral(".kod"), Qt::CaseInsensitive))
+        name.chop(4);
+    if (!ending.empty())
+        name += QLatin1Char('.') + QString::fromLatin1(ending.data(), static_cast<qsizetype>(ending.size()));
+    return QDir(folder).filePath(name);
 }
 
 }  // namespace
@@ -228,9 +246,12 @@ void ExportDialog::SaveClick()
     dialog.setObjectName(QStringLiteral("ExportFileDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    const QString folder = m_hooks.openSettings()->value(Key(kFolderKey)).toString();
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        dialog.setDirectory(folder);
+    const Dialect* dialect = ChosenDialect(m_format, m_hooks.dialects);
+    const QString proposed = ProposedFile(m_hooks.openSettings()->value(Key(kFolderKey)).toString(),
+                                          m_hooks.pairFile ? m_hooks.pairFile() : QString(),
+                                          dialect ? dialect->fileEnding : std::string_view());
+    dialog.setDirectory(QFileInfo(proposed).absolutePath());
+    dialog.selectFile(QFileInfo(proposed).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     if (SaveTo(dialog.selectedFiles().constFirst()))

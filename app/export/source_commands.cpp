@@ -4,6 +4,7 @@
 #include "source_dialog.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
@@ -32,8 +33,13 @@ void AddFromSource(QWidget* window, const SourceHooks& hooks)
     files.setNameFilters({QString::fromUtf8("Zdrojový kód (*.h *.c *.cpp *.inc *.asm *.s *.S *.bdf *.kod *.txt)"),
                           QString::fromUtf8("Všetky súbory (*)")});
     const QString folder = hooks.openSettings()->value(QString::fromLatin1(kSourceFolderKey)).toString();
+    const QString pair = hooks.pairFile ? hooks.pairFile() : QString();
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         files.setDirectory(folder);
+    else if (!pair.isEmpty() && QFileInfo(pair).absoluteDir().exists())
+        files.setDirectory(QFileInfo(pair).absolutePath());
+    else
+        files.setDirectory(QDir::homePath());
     if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
         return;
     const QString file = files.selectedFiles().constFirst();

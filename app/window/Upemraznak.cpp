@@ -94,8 +94,8 @@ void TFormZnak::CreateParts()
                          [this](const RecoveredWork& work, RecoveredEnd end) { return AskRestoreWork(work, this, end); }});
     PickUpParts pickUpParts{this, MemoKod, MemoOffset, m_nameField, m_menus->Action(Command::ReplaceGlyph),
                             m_menus->Action(Command::Overview), recordStep, runHandler, m_menus->FontOperations(),
-                            m_menus->Action(Command::Undo), m_menus->Action(Command::Redo)};
-    pickUpParts.fontSteppers.assign(m_grid->Boxes().begin(), m_grid->Boxes().end());
+                            m_menus->Action(Command::Undo), m_menus->Action(Command::Redo),
+                            {m_grid->Boxes().begin(), m_grid->Boxes().end()}};
     m_pickUp = std::make_unique<PickUp>(m_state, std::move(pickUpParts), nullptr);
     std::vector<DrawingCommands::Transform> transforms;
     for (const TransformCommand& entry : TransformCommands())
@@ -178,7 +178,7 @@ void TFormZnak::ConnectMenus()
     InstallSourceCommands(this, m_menus->Action(Command::Export), m_menus->Action(Command::AddFromSource),
                           {&m_state, &m_pickUp->CodeGlyphs(),
                            [this](const std::vector<NamedGlyph>& glyphs) { return GenerateAll(glyphs); },
-                           &OpenEditorSettings});
+                           &OpenEditorSettings, [this] { return m_session->PairInPlace(); }});
 }
 
 void TFormZnak::ConnectOutputs()

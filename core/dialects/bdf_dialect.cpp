@@ -310,7 +310,7 @@ ReadResult ReadBdf(std::string_view text, const ReadOptions&)
 
 Dialect BdfDialect()
 {
-    return {"bdf", "BDF 2.1 font of 5 x 8 cells in Unicode, for general font tools", WriteBdf, ReadBdf};
+    return {"bdf", "BDF 2.1 font of 5 x 8 cells in Unicode, for general font tools", WriteBdf, ReadBdf, "bdf"};
 }
 
 }  // namespace pemra

@@ -12,7 +12,7 @@ Dialect CDialect()
             [](const ExportSource& source, const ExportOptions& options) { return WriteCTable(source, options, CKind::Plain); },
             [](std::string_view text, const ReadOptions& options) {
                 return ReadTableSource(text, SourceSyntax::C, options, ByteOrder::ColumnLsbTop);
-            }};
+            }, "h"};
 }
 
 }  // namespace pemra

@@ -70,6 +70,8 @@ struct Dialect {
     std::string_view summary;
     std::function<Text(const ExportSource&, const ExportOptions&)> write;
     std::function<ReadResult(std::string_view, const ReadOptions&)> read;
+    // What a file of this dialect's text is called after its name, without the dot ("inc", "h").
+    std::string_view fileEnding;
 };
 
 // Every dialect, in the order they are offered.

@@ -12,7 +12,7 @@ Dialect DtDialect()
             [](const ExportSource& source, const ExportOptions& options) { return WriteAssemblerTable(source, options, AssemblerKind::Dt); },
             [](std::string_view text, const ReadOptions& options) {
                 return ReadTableSource(text, SourceSyntax::Assembler, options, ByteOrder::ColumnLsbTop);
-            }};
+            }, "inc"};
 }
 
 }  // namespace pemra

@@ -12,7 +12,7 @@ Dialect Hd44780Dialect()
             [](const ExportSource& source, const ExportOptions& options) { return WriteCTable(source, options, CKind::Hd44780); },
             [](std::string_view text, const ReadOptions& options) {
                 return ReadTableSource(text, SourceSyntax::C, options, ByteOrder::RowMsbLeft);
-            }};
+            }, "h"};
 }
 
 }  // namespace pemra

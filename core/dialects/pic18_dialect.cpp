@@ -12,7 +12,7 @@ Dialect Pic18Dialect()
             [](const ExportSource& source, const ExportOptions& options) { return WriteAssemblerTable(source, options, AssemblerKind::Pic18); },
             [](std::string_view text, const ReadOptions& options) {
                 return ReadTableSource(text, SourceSyntax::Assembler, options, ByteOrder::ColumnLsbTop);
-            }};
+            }, "inc"};
 }
 
 }  // namespace pemra

@@ -12,7 +12,7 @@ Dialect PicTableDialect()
             [](const ExportSource& source, const ExportOptions& options) { return WriteAssemblerTable(source, options, AssemblerKind::PicTable); },
             [](std::string_view text, const ReadOptions& options) {
                 return ReadTableSource(text, SourceSyntax::Assembler, options, ByteOrder::ColumnLsbTop);
-            }};
+            }, "inc"};
 }
 
 }  // namespace pemra
