@@ -2,6 +2,7 @@
 
 #include "cp1250.h"
 #include "editor_state.h"
+#include "slovak_counts.h"
 
 #include <QHideEvent>
 #include <QComboBox>
@@ -57,10 +58,14 @@ QString FileText(const Text& file)
 }
 
 // "1 chyba", "2 chyby", "5 chýb".
-QString Counted(std::size_t count, const char* one, const char* few, const char* many)
+constexpr SlovakNoun kErrors{"chyba", "chyby", "chýb"};
+constexpr SlovakNoun kErrorsTold{"chybu", "chyby", "chýb"};  // "1 chybu hlási gpasm"
+constexpr SlovakNoun kWarnings{"upozornenie", "upozornenia", "upozornení"};
+
+QString Counted(std::size_t count, const SlovakNoun& noun)
 {
-    const char* word = count == 1 ? one : count >= 2 && count <= 4 ? few : many;
-    return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(word);
+    const auto number = static_cast<std::int64_t>(count);
+    return QString::number(number) + QLatin1Char(' ') + QString::fromUtf8(SlovakForm(number, noun));
 }
 
 QString Summary(const CheckResult& result)
@@ -77,12 +82,12 @@ QString Summary(const CheckResult& result)
         else
             lines << QString::fromUtf8("Preložené bez chýb pre %1.").arg(processor);
         if (result.warnings > 0)
-            lines << QString::fromUtf8("gpasm dal %1.").arg(Counted(result.warnings, "upozornenie", "upozornenia", "upozornení"));
+            lines << QString::fromUtf8("gpasm dal %1.").arg(Counted(result.warnings, kWarnings));
         break;
     case CheckResult::Outcome::Failed:
         lines << QString::fromUtf8("gpasm zoznamy pre %1 nepreložil: %2, %3 (kód %4).")
-                     .arg(processor, Counted(result.errors, "chyba", "chyby", "chýb"),
-                          Counted(result.warnings, "upozornenie", "upozornenia", "upozornení"))
+                     .arg(processor, Counted(result.errors, kErrors),
+                          Counted(result.warnings, kWarnings))
                      .arg(result.exitCode);
         break;
     case CheckResult::Outcome::Crashed:
@@ -104,7 +109,7 @@ QString Summary(const CheckResult& result)
     }
     if (result.programErrors > 0)
         lines << QString::fromUtf8("%1 hlási gpasm v kontrolnom programe, nie v zoznamoch: kontrola sama zlyhala.")
-                     .arg(Counted(result.programErrors, "chybu", "chyby", "chýb"));
+                     .arg(Counted(result.programErrors, kErrorsTold));
     if (result.layout.largerThanPage)
         lines << QString::fromUtf8("Tabuľka má %1 bajtov, viac ako jedna stránka (256 slov): ADDWF PCL,F "
                                    "celú neprečíta.")

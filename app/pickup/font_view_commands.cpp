@@ -8,6 +8,7 @@
 #include "message_boxes.h"
 #include "name_check.h"
 #include "overview_window.h"
+#include "slovak_counts.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -40,11 +41,7 @@ bool IsPageKey(const QKeyEvent& key)
 
 QString GlyphCountText(std::size_t glyphs)
 {
-    if (glyphs == 1)
-        return QString::fromUtf8("1 znak");
-    if (glyphs >= 2 && glyphs <= 4)
-        return QString::fromUtf8("%1 znaky").arg(glyphs);
-    return QString::fromUtf8("%1 znakov").arg(glyphs);
+    return QString::fromStdString(SlovakCountText(static_cast<std::int64_t>(glyphs), kGlyphNoun));
 }
 
 FontViewCommands::FontViewCommands(EditorState& state, const GlyphReader& reader, FontViewHooks hooks,
