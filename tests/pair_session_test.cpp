@@ -1,7 +1,9 @@
 // The pair session's policy without a window: the file dialogs, the questions and the boxes
 // are answered by the test, the steps go to a real history.
+#include "cp1250.h"
 #include "edit_history.h"
 #include "listing_files.h"
+#include "pair_check.h"
 #include "pair_session.h"
 #include "recent_pairs.h"
 #include "recovery_copy.h"
@@ -9,12 +11,15 @@
 #include "temp_folder.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QFile>
 #include <QMenu>
 #include <QSettings>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +30,15 @@ namespace {
 QString Native(const std::filesystem::path& path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+// Runs the event loop as a modal box does while it is open, long enough for the recovery copy's
+// timer to run out in it.
+void StayOpenAsABox()
+{
+    QEventLoop box;
+    QTimer::singleShot(2 * RecoveryCopy::kWriteDelayMs, &box, &QEventLoop::quit);
+    box.exec();
 }
 
 class PairSessionTest : public testing::Test {
@@ -43,7 +57,7 @@ protected:
     {
         session.reset();
         steps.reset();
-        state = std::make_unique<EditorState>();
+        state = std::make_unique<EditorState>(hooks);
         steps = std::make_unique<StepCommands>(*state, &undo, &redo, [] {},
                                                [](const std::function<void()>& handler) { handler(); });
         PairSessionSides sides;
@@ -67,7 +81,11 @@ protected:
             asked.push_back(occasion);
             return unsavedAnswer;
         };
-        sides.showNotice = [this](const QString& text) { notices << text; };
+        sides.showNotice = [this](const QString& text) {
+            notices << text;
+            if (boxesStayOpen)
+                StayOpenAsABoxAndLookAtTheCopy();
+        };
         sides.showError = [this](const QString& text) { errors.push_back(text.toStdString()); };
         sides.askAboutChangedPair = [this](const QStringList& changed) {
             changedAsked.push_back(changed);
@@ -76,6 +94,15 @@ protected:
         session = std::make_unique<PairSession>(*state, steps->History(), &recentMenu, Native(recoveryFolder.Path()),
                                                 std::move(sides));
         QObject::connect(session.get(), &PairSession::Message, [this](const QString& text) { messages << text; });
+    }
+
+    void StayOpenAsABoxAndLookAtTheCopy()
+    {
+        StayOpenAsABox();
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(session->Recovery().FilePath().toStdString(), error);
+        if (!error)
+            largestCopy = std::max(largestCopy, size);
     }
 
     QString Chosen(const std::optional<std::filesystem::path>& file)
@@ -98,6 +125,10 @@ protected:
         return code;
     }
 
+    // The editor state's hooks, for a test that drives the state as the window does.
+    EditorHooks hooks;
+    bool boxesStayOpen = false;  // the session's notices run the event loop as a box does
+    std::uintmax_t largestCopy = 0;  // the recovery copy's largest size seen as a box closed
     TempFolder configFolder;
     TempFolder recoveryFolder;
     TempFolder folder;
@@ -251,6 +282,80 @@ TEST_F(PairSessionTest, SavedOrLoadedWorkAsksNothing)
     EXPECT_TRUE(session->MayDiscardGlyphs(UnsavedGlyphsOccasion::Close));
     EXPECT_EQ(session->RecentFiles().Files(), (QStringList{Native(code), Native(folder / "work.kod")}));
     EXPECT_EQ(messages, (QStringList{QString::fromUtf8("Uložené: work.kod"), QString::fromUtf8("Načítané: saved.kod")}));
+}
+
+TEST_F(PairSessionTest, TheBoxesOfALoadDoNotMakeTheCopyWriteTheLoadedListings)
+{
+    // Past the offset limit: the restored running offset brings the limit's warning, through
+    // the offset field as the window's hooks do. Without its last offset line as well: the
+    // pair check's notice comes first.
+    struct Case {
+        const char* what;
+        bool offsetLineMissing;
+    };
+    const Case cases[] = {{"the offset limit's warning", false}, {"the pair's notice, then the warning", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string shownOffset;
+        std::vector<Text> stateNotices;
+        hooks.showOffset = [this, &shownOffset](std::int32_t offset) {
+            if (const std::string text = std::to_string(offset); text != shownOffset) {
+                shownOffset = text;
+                state->ApplyOffsetText(text);
+            }
+        };
+        hooks.showNotice = [this, &stateNotices](const Text& text) {
+            stateNotices.push_back(text);
+            if (boxesStayOpen)
+                StayOpenAsABoxAndLookAtTheCopy();
+        };
+        MakeSession();
+        notices.clear();
+        largestCopy = 0;
+        const std::filesystem::path code = folder / (std::string("full") + std::to_string(&c - cases) + ".kod");
+        {
+            EditorState saved;
+            for (int i = 0; i < 60; ++i)
+                saved.GenerateGlyph("G" + std::to_string(i));
+            if (c.offsetLineMissing)
+                saved.OffsetListing().RemoveAt(saved.OffsetListing().Count() - 1);
+            SaveListings(saved, code);
+        }
+        EditorState expected;
+        LoadListings(expected, code);
+        const Text pairNotice = CheckListingPair(expected.CodeListing(), expected.OffsetListing());
+        ASSERT_EQ(pairNotice.empty(), !c.offsetLineMissing);
+        session->Recovery().OnFailure([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
+        boxesStayOpen = true;
+
+        session->Open(Native(code));
+
+        // The notices in their order and words: the pair's, then the offset limit's.
+        EXPECT_EQ(notices, c.offsetLineMissing ? QStringList{DecodeCp1250(pairNotice)} : QStringList{});
+        EXPECT_EQ(stateNotices, std::vector<Text>{Text(notices::kOffsetLimit)});
+        EXPECT_FALSE(state->HasUnsavedGlyphs());
+        EXPECT_GE(state->CurrentOffset(), kOffsetLimit);
+        // Nothing unsaved: no copy, and above all not the loaded listings again.
+        EXPECT_EQ(largestCopy, 0u) << "the copy held " << largestCopy << " bytes while a box was open, beside a code file of "
+                                   << std::filesystem::file_size(code);
+        session->Recovery().WriteNow();
+        EXPECT_FALSE(QFile::exists(session->Recovery().FilePath()))
+            << "a copy of " << std::filesystem::file_size(session->Recovery().FilePath().toStdString())
+            << " bytes beside a code file of " << std::filesystem::file_size(code);
+
+        // A change after the load is journalled on top of the pair, not with its listings.
+        boxesStayOpen = false;
+        state->GenerateGlyph("Z");
+        session->Recovery().WriteNow();
+        ASSERT_TRUE(QFile::exists(session->Recovery().FilePath()));
+        EXPECT_LT(std::filesystem::file_size(session->Recovery().FilePath().toStdString()),
+                  std::filesystem::file_size(code) / 4);
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
+        // The state's hooks name this case's values: a fresh state without them.
+        hooks = {};
+        boxesStayOpen = false;
+        MakeSession();
+    }
 }
 
 TEST_F(PairSessionTest, ARefusedSaveKeepsTheWorkUnsavedAndClosingDoesNotGoOn)
