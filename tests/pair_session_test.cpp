@@ -94,6 +94,7 @@ protected:
         session = std::make_unique<PairSession>(*state, steps->History(), &recentMenu, Native(recoveryFolder.Path()),
                                                 std::move(sides));
         QObject::connect(session.get(), &PairSession::Message, [this](const QString& text) { messages << text; });
+        QObject::connect(session.get(), &PairSession::PairUsed, [this](const QString& codeFile) { used << codeFile; });
     }
 
     void StayOpenAsABoxAndLookAtTheCopy()
@@ -151,6 +152,7 @@ protected:
     std::vector<std::string> errors;
     QStringList notices;
     QStringList messages;
+    QStringList used;  // the pairs the dialogs were told to start beside
 };
 
 std::vector<std::string> OffsetLines(const EditorState& state)
@@ -436,6 +438,53 @@ TEST_F(PairSessionTest, TheRecoveryOfferRestoresTheWorkOfAnEditorThatDidNotEnd)
         EXPECT_EQ(steps->Stack().count(), 0) << "restoring is no step";
         EXPECT_EQ(QFile::exists(planted), c.copyKept);
         EXPECT_TRUE(errors.empty());
+    }
+}
+
+TEST_F(PairSessionTest, RestoredWorkOfAPairMakesItThePairTheDialogsStartBeside)
+{
+    struct Case {
+        const char* what;
+        bool fromAPair;  // the killed editor had loaded a pair and changed it
+        RecoveryAnswer answer;
+        bool told;       // the dialogs are told of the pair
+    };
+    const Case cases[] = {
+        {"restored work of a pair", true, RecoveryAnswer::Restore, true},
+        {"restored work of no pair", false, RecoveryAnswer::Restore, false},
+        {"work of a pair left for later", true, RecoveryAnswer::Later, false},
+        {"work of a pair discarded", true, RecoveryAnswer::Discard, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path code = folder / (std::string("pair") + std::to_string(&c - cases) + ".kod");
+        const QString planted = Native(recoveryFolder.Path() / "killed.copy");
+        {
+            EditorState killed;
+            killed.GenerateGlyph("A");
+            SaveListings(killed, code);
+            RecoveryCopy writer(killed, [] { return QString(); }, Native(folder.Path()));
+            if (c.fromAPair) {
+                killed.MarkListingsSaved();
+                writer.PairLoaded(Native(code));
+            }
+            killed.GenerateGlyph("B");
+            writer.WriteNow();
+            QFile::remove(planted);
+            ASSERT_TRUE(QFile::copy(writer.FilePath(), planted));
+        }
+        MakeSession();
+        used.clear();
+        restoreAnswer = c.answer;
+
+        session->OfferRecovery();
+
+        ASSERT_EQ(offered.size(), 1u);
+        offered.clear();
+        EXPECT_EQ(OffsetLines(*state).size(), c.answer == RecoveryAnswer::Restore ? 2u : 0u);
+        EXPECT_EQ(used, c.told ? QStringList{Native(std::filesystem::absolute(code))} : QStringList{});
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
+        QFile::remove(planted);
     }
 }
 

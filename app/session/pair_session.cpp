@@ -205,6 +205,9 @@ void PairSession::OfferRecovery()
         switch (m_sides.askRestoreWork(copy.Work(), end)) {
         case RecoveryAnswer::Restore:
             RestoreWork(copy.Work());
+            // The work began from a pair: the dialogs start beside it, as after its load.
+            if (copy.Content().pair)
+                emit PairUsed(QFile::decodeName(QByteArray::fromStdString(copy.Content().pair->codePath)));
             // This window's own copy holds the work before the old one goes.
             m_recovery->WriteNow();
             copy.Discard();
