@@ -146,31 +146,40 @@ std::string_view LineList::Line(std::size_t index) const
     return m_bytes.View().substr(start, End(m_ends[index]) - start);
 }
 
+void LineList::CheckRoom(std::size_t adding) const
+{
+    if (adding > kMaxLineListBytes - m_bytes.Size())
+        throw std::length_error("LineList: past the most bytes a list holds");
+}
+
 void LineList::PushLine(std::string_view line)
 {
     // Grown in steps of at least a mebibyte: buffers that large are mapped for themselves, so
     // the ones growth leaves behind go back to the system instead of staying in the heap, and
     // a listing generated line by line costs what the same listing loaded does.
     constexpr std::size_t kStep = std::size_t{1} << 20;
+    CheckRoom(line.size() + 2 * kLineBreak.size());
     const std::size_t bytes = m_bytes.Size() + line.size() + 2 * kLineBreak.size();
     if (bytes > m_bytes.Capacity())
         m_bytes.Reserve(std::max({bytes, 2 * m_bytes.Capacity(), kStep}));
     if (m_ends.size() == m_ends.capacity())
-        m_ends.reserve(std::max(2 * m_ends.capacity(), kStep / sizeof(std::size_t)));
+        m_ends.reserve(std::max(2 * m_ends.capacity(), kStep / sizeof(LineEnd)));
     if (!m_ends.empty() && BreakLength(m_ends.back()) == 0) {
         // A last line read without a break gets one before the next line.
         m_bytes.Append(kLineBreak);
-        m_ends.back() |= kLineBreak.size();
+        m_ends.back() |= static_cast<LineEnd>(kLineBreak.size());
         m_breakBytes += kLineBreak.size();
     }
     m_bytes.Append(line);
-    m_ends.push_back(m_bytes.Size() << 2 | kLineBreak.size());
+    m_ends.push_back(Entry(m_bytes.Size(), kLineBreak.size()));
     m_bytes.Append(kLineBreak);
     m_breakBytes += kLineBreak.size();
 }
 
 SplitText::SplitText(ByteBuffer&& text, std::size_t maxLines) : m_bytes(std::move(text))
 {
+    if (m_bytes.Size() > kMaxLineListBytes)
+        throw std::length_error("SplitText: past the most bytes a list holds");
     const std::string_view bytes = m_bytes.View();
     m_lastLineBroken = EndsInBreak(bytes);
     // Room for lines of 16 bytes on average, more than listings have, so that it seldom grows;
@@ -178,8 +187,8 @@ SplitText::SplitText(ByteBuffer&& text, std::size_t maxLines) : m_bytes(std::mov
     // through a pointer, room for a block's lines made once per block.
     constexpr std::size_t kBlockLines = 64;
     m_ends.resize(std::min(bytes.size() / 16 + kBlockLines, maxLines));
-    std::size_t* end = m_ends.data();
-    std::size_t* room = m_ends.data() + m_ends.size();
+    LineEnd* end = m_ends.data();
+    LineEnd* room = m_ends.data() + m_ends.size();
     std::size_t breakBytes = 0;
     std::size_t dropped = 0;  // lines past maxLines, counted only
     std::size_t droppedShort = 0;
@@ -199,7 +208,7 @@ SplitText::SplitText(ByteBuffer&& text, std::size_t maxLines) : m_bytes(std::mov
                 const auto bit = static_cast<unsigned>(std::countr_zero(ends));
                 const std::size_t length = 1 + ((wide >> bit) & 1);
                 if (end < room) {
-                    *end++ = (base + bit) << 2 | length;
+                    *end++ = static_cast<LineEnd>((base + bit) << 2 | length);
                     breakBytes += length;
                 } else {
                     ++dropped;
@@ -210,7 +219,7 @@ SplitText::SplitText(ByteBuffer&& text, std::size_t maxLines) : m_bytes(std::mov
         for (; ends != 0; ends &= ends - 1) {
             const auto bit = static_cast<unsigned>(std::countr_zero(ends));
             const std::size_t length = 1 + ((wide >> bit) & 1);
-            *end++ = (base + bit) << 2 | length;
+            *end++ = static_cast<LineEnd>((base + bit) << 2 | length);
             breakBytes += length;
         }
     }
@@ -222,7 +231,7 @@ SplitText::SplitText(ByteBuffer&& text, std::size_t maxLines) : m_bytes(std::mov
     m_breakBytes = breakBytes;
     if (!m_lastLineBroken) {
         if (m_lines < maxLines)
-            m_ends.push_back(bytes.size() << 2);
+            m_ends.push_back(static_cast<LineEnd>(bytes.size() << 2));
         ++m_lines;
     }
 }
@@ -255,7 +264,7 @@ void LineList::RemoveAt(std::size_t index)
     m_bytes.Erase(start, removed);
     m_ends.erase(m_ends.begin() + static_cast<std::ptrdiff_t>(index));
     for (std::size_t i = index; i < m_ends.size(); ++i)
-        m_ends[i] -= removed << 2;
+        m_ends[i] -= static_cast<LineEnd>(removed << 2);
     Changed([index](LineListObserver& observer) { observer.LineRemoved(index); });
 }
 
@@ -267,25 +276,29 @@ void LineList::Insert(std::size_t index, Text line)
     }
     const std::size_t start = Start(index);
     const std::size_t added = line.size() + kLineBreak.size();
+    CheckRoom(added);
     line += kLineBreak;
     m_bytes.Insert(start, line);
     for (std::size_t i = index; i < m_ends.size(); ++i)
-        m_ends[i] += added << 2;
+        m_ends[i] += static_cast<LineEnd>(added << 2);
     m_ends.insert(m_ends.begin() + static_cast<std::ptrdiff_t>(index),
-                  (start + added - kLineBreak.size()) << 2 | kLineBreak.size());
+                  Entry(start + added - kLineBreak.size(), kLineBreak.size()));
     m_breakBytes += kLineBreak.size();
     Changed([index](LineListObserver& observer) { observer.LinesInserted(index, 1); });
 }
 
 void LineList::Assign(std::vector<Text> lines, bool lastLineBroken)
 {
+    std::size_t size = 0;
+    for (const Text& line : lines)
+        size += line.size() + kLineBreak.size();
+    // Refused before anything changes.
+    if (size > kMaxLineListBytes)
+        throw std::length_error("LineList::Assign: past the most bytes a list holds");
     Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
     m_bytes.Clear();
     LineEnds().swap(m_ends);
     m_breakBytes = 0;
-    std::size_t size = 0;
-    for (const Text& line : lines)
-        size += line.size() + kLineBreak.size();
     m_bytes.Reserve(size);
     m_ends.reserve(lines.size());
     for (const Text& line : lines)
@@ -301,26 +314,29 @@ void LineList::ReplaceLines(std::size_t first, std::vector<Text> lines)
     if (lines.empty())
         return;
     const std::size_t count = lines.size();
-    Changing([first, count](LineListObserver& observer) { observer.LinesChanging(first, count); });
     // The replaced lines keep their breaks; the bytes after them move once.
     const std::size_t start = Start(first);
     const std::size_t end = End(m_ends[first + count - 1]) + BreakLength(m_ends[first + count - 1]);
     Text middle;
-    std::vector<std::size_t> ends;
+    std::vector<LineEnd> ends;
     ends.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         middle += lines[i];
         const std::size_t breakLength = BreakLength(m_ends[first + i]);
-        ends.push_back((start + middle.size()) << 2 | breakLength);
+        ends.push_back(Entry(start + middle.size(), breakLength));
         middle.append(m_bytes.Data() + End(m_ends[first + i]), breakLength);
     }
+    // Past the list's room: refused before anything changes.
+    if (middle.size() > end - start)
+        CheckRoom(middle.size() - (end - start));
+    Changing([first, count](LineListObserver& observer) { observer.LinesChanging(first, count); });
     const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(middle.size()) - static_cast<std::ptrdiff_t>(end - start);
     m_bytes.Replace(start, end - start, middle);
     std::copy(ends.begin(), ends.end(), m_ends.begin() + static_cast<std::ptrdiff_t>(first));
     // Lines of the same lengths (a glyph replaced by one of the same name) move nothing after them.
     if (shift != 0) {
         for (std::size_t i = first + count; i < m_ends.size(); ++i)
-            m_ends[i] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(m_ends[i]) + shift * 4);
+            m_ends[i] = static_cast<LineEnd>(static_cast<std::ptrdiff_t>(m_ends[i]) + shift * 4);
     }
     Changed([first, count](LineListObserver& observer) { observer.LinesChanged(first, count); });
 }
@@ -371,7 +387,7 @@ void LineList::Swap(SplitText& contents)
 std::size_t LineList::ShortBreaks() const
 {
     return static_cast<std::size_t>(
-        std::count_if(m_ends.begin(), m_ends.end(), [](std::size_t entry) { return BreakLength(entry) == 1; }));
+        std::count_if(m_ends.begin(), m_ends.end(), [](LineEnd entry) { return BreakLength(entry) == 1; }));
 }
 
 Text LineList::GetText() const

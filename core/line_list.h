@@ -6,14 +6,23 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 #include <vector>
 
 namespace pemra {
 
-// Where each line of a LineList ends (see LineList::m_ends); grown without a fill, as the
-// split writes each entry right after.
-using LineEnds = std::vector<std::size_t, NoFillAllocator<std::size_t>>;
+// Where a line of a LineList ends, and the length of its break (see LineList::m_ends), in 32
+// bits: four bytes a line instead of eight.
+using LineEnd = std::uint32_t;
+// The line ends of a list; grown without a fill, as the split writes each entry right after.
+using LineEnds = std::vector<LineEnd, NoFillAllocator<LineEnd>>;
+
+// The most bytes a LineList holds, its lines with their breaks: a line's end, shifted left by 2
+// with room for the break's length, fits a LineEnd. A text or a change past it is refused with
+// std::length_error, and the list stays as it was.
+inline constexpr std::size_t kMaxLineListBytes = (std::size_t{1} << (32 - 2)) - 1;
+static_assert((kMaxLineListBytes << 2 | 3) <= std::numeric_limits<LineEnd>::max());
 
 // A text split into lines as LineList::SetText splits it, held apart from any list until a list
 // takes it (LineList::SetText(SplitText&&)): a load splits both files, checks them, and only
@@ -21,7 +30,8 @@ using LineEnds = std::vector<std::size_t, NoFillAllocator<std::size_t>>;
 // the same one pass over the text.
 class SplitText {
 public:
-    // Splits text, keeping its bytes as they are: they become the list's buffer. Past maxLines
+    // Splits text, keeping its bytes as they are: they become the list's buffer; throws
+    // std::length_error for a text of more than kMaxLineListBytes bytes. Past maxLines
     // lines the line ends are no longer kept (Complete() turns false), but the lines and short
     // breaks are still counted, so that a huge file costs no memory beyond its bytes before it
     // is refused.
@@ -114,7 +124,7 @@ public:
     {
         const char* const bytes = m_bytes.Data();
         std::size_t start = 0;
-        for (const std::size_t entry : m_ends) {
+        for (const LineEnd entry : m_ends) {
             visit(std::string_view(bytes + start, End(entry) - start));
             start = End(entry) + BreakLength(entry);
         }
@@ -151,9 +161,16 @@ public:
 
 private:
     // Each entry: the offset where the line's bytes end, shifted left by 2, with the length of
-    // the break that follows it (0, 1 or 2 bytes) in the low bits.
-    static std::size_t End(std::size_t entry) { return entry >> 2; }
-    static std::size_t BreakLength(std::size_t entry) { return entry & 3; }
+    // the break that follows it (0, 1 or 2 bytes) in the low bits. The buffer never holds more
+    // than kMaxLineListBytes, so the offset always fits.
+    static std::size_t End(LineEnd entry) { return entry >> 2; }
+    static std::size_t BreakLength(LineEnd entry) { return entry & 3; }
+    static LineEnd Entry(std::size_t end, std::size_t breakLength)
+    {
+        return static_cast<LineEnd>(end << 2 | breakLength);
+    }
+    // Throws std::length_error when the buffer would grow past kMaxLineListBytes by adding bytes.
+    void CheckRoom(std::size_t adding) const;
     std::size_t Start(std::size_t index) const
     {
         return index == 0 ? 0 : End(m_ends[index - 1]) + BreakLength(m_ends[index - 1]);
@@ -195,8 +212,15 @@ template <typename Lines>
 void LineList::AppendAll(Lines&& lines)
 {
     const std::size_t first = Count();
-    for (auto& line : lines)
-        PushLine(line);
+    try {
+        for (auto& line : lines)
+            PushLine(line);
+    } catch (...) {
+        // The lines appended before the one refused stay, and are told of.
+        if (Count() > first)
+            Changed([first](LineListObserver& observer) { observer.LinesAppended(first); });
+        throw;
+    }
     if (Count() > first)
         Changed([first](LineListObserver& observer) { observer.LinesAppended(first); });
 }

@@ -12,6 +12,9 @@ namespace pemra {
 // with its CR LF. 100 000 glyphs make a code listing of about 21 MB and 700 000 lines.
 inline constexpr std::uintmax_t kMaxListingFileSize = 32u * 1024u * 1024u;
 inline constexpr std::size_t kMaxListingLines = 1'000'000;
+// A list holds its lines with the breaks they were read with, never more bytes than its text
+// form: a listing within the limit always fits the list's line ends.
+static_assert(kMaxListingFileSize <= kMaxLineListBytes, "a listing within the limit fits a LineList");
 
 // The bytes of the list's text form, without making it.
 std::size_t TextSize(const LineList& list);

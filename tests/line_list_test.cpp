@@ -1,7 +1,9 @@
 #include "line_list.h"
+#include "listing_limits.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -283,6 +285,55 @@ TEST(LineListTest, ASplitPastItsLineLimitCountsOnButCannotBeTaken)
     EXPECT_THROW(list.SetText(SplitText(std::string("a\nb\nc"), 2)), std::length_error);
     EXPECT_EQ(LinesOf(list), Lines{"kept"});
     EXPECT_TRUE(SplitText(std::string("a\nb"), 2).Complete());
+}
+
+// A buffer of size bytes whose last bytes are these, the rest never written (and so, for a
+// buffer this large, never given memory by the system).
+ByteBuffer UnwrittenBufferEndingIn(std::size_t size, std::string_view last)
+{
+    ByteBuffer buffer;
+    buffer.Reserve(size);
+    std::copy(last.begin(), last.end(), buffer.SpareData() + (size - last.size()));
+    buffer.Grow(size);
+    return buffer;
+}
+
+TEST(LineListTest, TheLineEndsHoldTheLastByteAListMayHoldAndATextPastItIsRefused)
+{
+    // Every listing the editor loads or makes fits a list many times over.
+    static_assert(kMaxListingFileSize <= kMaxLineListBytes);
+    static_assert(sizeof(LineEnd) == 4, "four bytes a line");
+
+    // At the limit: the last line ends at the very last byte, the line before it with a lone LF.
+    LineList list;
+    list.SetText(SplitText(UnwrittenBufferEndingIn(kMaxLineListBytes, "\nbefore\rend")));
+    ASSERT_GE(list.Count(), 2u);
+    const std::size_t last = list.Count() - 1;
+    EXPECT_EQ(list.Line(last), "end");
+    EXPECT_EQ(list.Line(last - 1), "before");
+    EXPECT_TRUE(list.HasForeignBreak(last - 1));
+    EXPECT_FALSE(list.HasForeignBreak(last));
+    EXPECT_FALSE(list.LastLineBroken());
+    EXPECT_EQ(list.Line(last).data() + 3 - list.Line(0).data(), static_cast<std::ptrdiff_t>(kMaxLineListBytes));
+
+    // Nothing grows it further; each refusal leaves the list as it was.
+    const std::uint64_t revision = list.Revision();
+    EXPECT_THROW(list.Append("more"), std::length_error);
+    EXPECT_THROW(list.Insert(0, "more"), std::length_error);
+    EXPECT_THROW(list.ReplaceLines(last, {"longer"}), std::length_error);
+    EXPECT_THROW(list.AppendAll(std::vector<Text>{"a", "b"}), std::length_error);
+    EXPECT_EQ(list.Revision(), revision);
+    EXPECT_EQ(list.Line(last), "end");
+    EXPECT_EQ(list.Line(last - 1), "before");
+    // A change that does not grow it still works, at the top of the line ends.
+    list.ReplaceLines(last, {"END"});
+    EXPECT_EQ(list.Line(last), "END");
+    list.RemoveAt(last);
+    EXPECT_EQ(list.Line(list.Count() - 1), "before");
+    list.Clear();
+
+    // One byte past it: refused before a line is split.
+    EXPECT_THROW(SplitText(UnwrittenBufferEndingIn(kMaxLineListBytes + 1, "end")), std::length_error);
 }
 
 TEST(LineListTest, LinesAreReadWithoutCopiesAndPastTheEndIsAnError)

@@ -1,7 +1,9 @@
 // The pair session's policy without a window: the file dialogs, the questions and the boxes
 // are answered by the test, the steps go to a real history.
+#include "cp1250.h"
 #include "edit_history.h"
 #include "listing_files.h"
+#include "pair_check.h"
 #include "pair_session.h"
 #include "recent_pairs.h"
 #include "recovery_copy.h"
@@ -9,12 +11,15 @@
 #include "temp_folder.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QFile>
 #include <QMenu>
 #include <QSettings>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +30,15 @@ namespace {
 QString Native(const std::filesystem::path& path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+// Runs the event loop as a modal box does while it is open, long enough for the recovery copy's
+// timer to run out in it.
+void StayOpenAsABox()
+{
+    QEventLoop box;
+    QTimer::singleShot(2 * RecoveryCopy::kWriteDelayMs, &box, &QEventLoop::quit);
+    box.exec();
 }
 
 class PairSessionTest : public testing::Test {
@@ -43,7 +57,7 @@ protected:
     {
         session.reset();
         steps.reset();
-        state = std::make_unique<EditorState>();
+        state = std::make_unique<EditorState>(hooks);
         steps = std::make_unique<StepCommands>(*state, &undo, &redo, [] {},
                                                [](const std::function<void()>& handler) { handler(); });
         PairSessionSides sides;
@@ -67,7 +81,11 @@ protected:
             asked.push_back(occasion);
             return unsavedAnswer;
         };
-        sides.showNotice = [this](const QString& text) { notices << text; };
+        sides.showNotice = [this](const QString& text) {
+            notices << text;
+            if (boxesStayOpen)
+                StayOpenAsABoxAndLookAtTheCopy();
+        };
         sides.showError = [this](const QString& text) { errors.push_back(text.toStdString()); };
         sides.askAboutChangedPair = [this](const QStringList& changed) {
             changedAsked.push_back(changed);
@@ -76,6 +94,16 @@ protected:
         session = std::make_unique<PairSession>(*state, steps->History(), &recentMenu, Native(recoveryFolder.Path()),
                                                 std::move(sides));
         QObject::connect(session.get(), &PairSession::Message, [this](const QString& text) { messages << text; });
+        QObject::connect(session.get(), &PairSession::PairUsed, [this](const QString& codeFile) { used << codeFile; });
+    }
+
+    void StayOpenAsABoxAndLookAtTheCopy()
+    {
+        StayOpenAsABox();
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(session->Recovery().FilePath().toStdString(), error);
+        if (!error)
+            largestCopy = std::max(largestCopy, size);
     }
 
     QString Chosen(const std::optional<std::filesystem::path>& file)
@@ -98,6 +126,10 @@ protected:
         return code;
     }
 
+    // The editor state's hooks, for a test that drives the state as the window does.
+    EditorHooks hooks;
+    bool boxesStayOpen = false;  // the session's notices run the event loop as a box does
+    std::uintmax_t largestCopy = 0;  // the recovery copy's largest size seen as a box closed
     TempFolder configFolder;
     TempFolder recoveryFolder;
     TempFolder folder;
@@ -120,6 +152,7 @@ protected:
     std::vector<std::string> errors;
     QStringList notices;
     QStringList messages;
+    QStringList used;  // the pairs the dialogs were told to start beside
 };
 
 std::vector<std::string> OffsetLines(const EditorState& state)
@@ -253,6 +286,80 @@ TEST_F(PairSessionTest, SavedOrLoadedWorkAsksNothing)
     EXPECT_EQ(messages, (QStringList{QString::fromUtf8("Uložené: work.kod"), QString::fromUtf8("Načítané: saved.kod")}));
 }
 
+TEST_F(PairSessionTest, TheBoxesOfALoadDoNotMakeTheCopyWriteTheLoadedListings)
+{
+    // Past the offset limit: the restored running offset brings the limit's warning, through
+    // the offset field as the window's hooks do. Without its last offset line as well: the
+    // pair check's notice comes first.
+    struct Case {
+        const char* what;
+        bool offsetLineMissing;
+    };
+    const Case cases[] = {{"the offset limit's warning", false}, {"the pair's notice, then the warning", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string shownOffset;
+        std::vector<Text> stateNotices;
+        hooks.showOffset = [this, &shownOffset](std::int32_t offset) {
+            if (const std::string text = std::to_string(offset); text != shownOffset) {
+                shownOffset = text;
+                state->ApplyOffsetText(text);
+            }
+        };
+        hooks.showNotice = [this, &stateNotices](const Text& text) {
+            stateNotices.push_back(text);
+            if (boxesStayOpen)
+                StayOpenAsABoxAndLookAtTheCopy();
+        };
+        MakeSession();
+        notices.clear();
+        largestCopy = 0;
+        const std::filesystem::path code = folder / (std::string("full") + std::to_string(&c - cases) + ".kod");
+        {
+            EditorState saved;
+            for (int i = 0; i < 60; ++i)
+                saved.GenerateGlyph("G" + std::to_string(i));
+            if (c.offsetLineMissing)
+                saved.OffsetListing().RemoveAt(saved.OffsetListing().Count() - 1);
+            SaveListings(saved, code);
+        }
+        EditorState expected;
+        LoadListings(expected, code);
+        const Text pairNotice = CheckListingPair(expected.CodeListing(), expected.OffsetListing());
+        ASSERT_EQ(pairNotice.empty(), !c.offsetLineMissing);
+        session->Recovery().OnFailure([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
+        boxesStayOpen = true;
+
+        session->Open(Native(code));
+
+        // The notices in their order and words: the pair's, then the offset limit's.
+        EXPECT_EQ(notices, c.offsetLineMissing ? QStringList{DecodeCp1250(pairNotice)} : QStringList{});
+        EXPECT_EQ(stateNotices, std::vector<Text>{Text(notices::kOffsetLimit)});
+        EXPECT_FALSE(state->HasUnsavedGlyphs());
+        EXPECT_GE(state->CurrentOffset(), kOffsetLimit);
+        // Nothing unsaved: no copy, and above all not the loaded listings again.
+        EXPECT_EQ(largestCopy, 0u) << "the copy held " << largestCopy << " bytes while a box was open, beside a code file of "
+                                   << std::filesystem::file_size(code);
+        session->Recovery().WriteNow();
+        EXPECT_FALSE(QFile::exists(session->Recovery().FilePath()))
+            << "a copy of " << std::filesystem::file_size(session->Recovery().FilePath().toStdString())
+            << " bytes beside a code file of " << std::filesystem::file_size(code);
+
+        // A change after the load is journalled on top of the pair, not with its listings.
+        boxesStayOpen = false;
+        state->GenerateGlyph("Z");
+        session->Recovery().WriteNow();
+        ASSERT_TRUE(QFile::exists(session->Recovery().FilePath()));
+        EXPECT_LT(std::filesystem::file_size(session->Recovery().FilePath().toStdString()),
+                  std::filesystem::file_size(code) / 4);
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
+        // The state's hooks name this case's values: a fresh state without them.
+        hooks = {};
+        boxesStayOpen = false;
+        MakeSession();
+    }
+}
+
 TEST_F(PairSessionTest, ARefusedSaveKeepsTheWorkUnsavedAndClosingDoesNotGoOn)
 {
     SavedPairAndOtherWork();
@@ -331,6 +438,53 @@ TEST_F(PairSessionTest, TheRecoveryOfferRestoresTheWorkOfAnEditorThatDidNotEnd)
         EXPECT_EQ(steps->Stack().count(), 0) << "restoring is no step";
         EXPECT_EQ(QFile::exists(planted), c.copyKept);
         EXPECT_TRUE(errors.empty());
+    }
+}
+
+TEST_F(PairSessionTest, RestoredWorkOfAPairMakesItThePairTheDialogsStartBeside)
+{
+    struct Case {
+        const char* what;
+        bool fromAPair;  // the killed editor had loaded a pair and changed it
+        RecoveryAnswer answer;
+        bool told;       // the dialogs are told of the pair
+    };
+    const Case cases[] = {
+        {"restored work of a pair", true, RecoveryAnswer::Restore, true},
+        {"restored work of no pair", false, RecoveryAnswer::Restore, false},
+        {"work of a pair left for later", true, RecoveryAnswer::Later, false},
+        {"work of a pair discarded", true, RecoveryAnswer::Discard, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path code = folder / (std::string("pair") + std::to_string(&c - cases) + ".kod");
+        const QString planted = Native(recoveryFolder.Path() / "killed.copy");
+        {
+            EditorState killed;
+            killed.GenerateGlyph("A");
+            SaveListings(killed, code);
+            RecoveryCopy writer(killed, [] { return QString(); }, Native(folder.Path()));
+            if (c.fromAPair) {
+                killed.MarkListingsSaved();
+                writer.PairLoaded(Native(code));
+            }
+            killed.GenerateGlyph("B");
+            writer.WriteNow();
+            QFile::remove(planted);
+            ASSERT_TRUE(QFile::copy(writer.FilePath(), planted));
+        }
+        MakeSession();
+        used.clear();
+        restoreAnswer = c.answer;
+
+        session->OfferRecovery();
+
+        ASSERT_EQ(offered.size(), 1u);
+        offered.clear();
+        EXPECT_EQ(OffsetLines(*state).size(), c.answer == RecoveryAnswer::Restore ? 2u : 0u);
+        EXPECT_EQ(used, c.told ? QStringList{Native(std::filesystem::absolute(code))} : QStringList{});
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
+        QFile::remove(planted);
     }
 }
 

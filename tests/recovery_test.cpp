@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <gtest/gtest.h>
@@ -636,6 +637,92 @@ TEST(RecoveryFindTest, ACopyCutAnywhereInItsLastBatchGivesItsWholeBatches)
         ASSERT_EQ(found.size(), 1u);
         ASSERT_EQ(found.front().Status(), RecoveryFileContent::Status::Cut) << "cut at " << size;
         EXPECT_TRUE(found.front().Work() == before) << "cut at " << size;
+    }
+}
+
+// The whole copy an editor was writing beside its copy when it was killed (the copy's name and
+// ".new"): once no editor holds the copy's lock, the next search finishes it when it was
+// written to its end, as the editor was about to, and removes it otherwise. What is not a file
+// of that kind, or belongs to an editor that runs, is left as it is.
+TEST(RecoveryFindTest, AWholeCopyLeftHalfWrittenIsFinishedOrRemovedByTheNextSearch)
+{
+    // The bytes of a whole copy of two glyphs, as a first write makes them.
+    QByteArray whole;
+    {
+        TempFolder elsewhere;
+        EditorState state;
+        RecoveryCopy writer(state, [] { return QString("N"); }, QString::fromStdString(elsewhere.Path().string()));
+        state.GenerateGlyph("A");
+        state.GenerateGlyph("B");
+        writer.WriteNow();
+        whole = ReadFile(writer.FilePath());
+        ASSERT_EQ(ReadRecoveryFile(whole).status, RecoveryFileContent::Status::Whole);
+    }
+    enum class Left { Cut, Whole, Link, ForeignName };
+    struct Case {
+        const char* what;
+        Left left;
+        bool copyThere;            // the copy of one glyph is there beside it
+        bool editorRuns;           // its editor still holds the copy's lock
+        std::size_t foundGlyphs;   // of the copy found (0: none found)
+        bool newStays;             // the ".new" (or the name of it) is still there
+    };
+    const Case cases[] = {
+        {"cut, beside the copy: removed, the copy offered", Left::Cut, true, false, 1, false},
+        {"cut, no copy: removed, nothing offered", Left::Cut, false, false, 0, false},
+        {"whole, beside the copy: renamed over it", Left::Whole, true, false, 2, false},
+        {"whole, no copy: becomes the copy", Left::Whole, false, false, 2, false},
+        {"its editor runs: left to it", Left::Cut, true, true, 0, true},
+        {"a link in its place: not followed, not removed", Left::Link, true, false, 1, true},
+        {"a name of another kind: left alone", Left::ForeignName, true, false, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder home;
+        const QString folder = QString::fromStdString((home / "recovery").string());
+        EditorState state;
+        auto editor = std::make_unique<RecoveryCopy>(state, [] { return QString("N"); }, folder);
+        state.GenerateGlyph("A");
+        editor->WriteNow();
+        const QString copyPath = editor->FilePath();
+        if (!c.editorRuns) {
+            editor->EndKeepingUnsavedWork();
+            editor.reset();  // as a killed editor leaves its lock
+        }
+        if (!c.copyThere) {
+            ASSERT_TRUE(QFile::remove(copyPath));
+        }
+        const QString newPath = c.left == Left::ForeignName ? folder + "/notes.copy.new" : copyPath + ".new";
+        const std::filesystem::path target = home / "target";
+        const QByteArray leftBytes = c.left == Left::Cut ? whole.left(whole.size() - 5) : whole;
+        if (c.left == Left::Link) {
+            QFile out(QString::fromStdString(target.string()));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(leftBytes);
+            out.close();
+            std::filesystem::create_symlink(target, newPath.toStdString());
+        } else {
+            QFile out(newPath);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(leftBytes);
+        }
+
+        std::vector<AbandonedCopy> found = FindAbandonedCopies(folder);
+
+        ASSERT_EQ(found.size(), c.foundGlyphs == 0 ? 0u : 1u);
+        if (!found.empty()) {
+            EXPECT_EQ(found[0].Path(), copyPath);
+            EXPECT_EQ(found[0].Status(), RecoveryFileContent::Status::Whole);
+            EXPECT_EQ(found[0].Work().GlyphCount(), c.foundGlyphs);
+        }
+        EXPECT_EQ(QFileInfo(newPath).exists() || QFileInfo(newPath).isSymLink(), c.newStays);
+        if (c.left == Left::Link) {
+            EXPECT_TRUE(std::filesystem::is_symlink(newPath.toStdString()));
+            EXPECT_EQ(ReadFile(QString::fromStdString(target.string())), leftBytes) << "what the link names is untouched";
+        }
+        if (c.editorRuns) {
+            EXPECT_EQ(ReadFile(newPath), leftBytes);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -23,6 +24,55 @@ QString NewCopyPath(const QString& folder)
                              .arg(QCoreApplication::applicationPid())
                              .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
     return QDir(folder).filePath(name + QLatin1String(kCopySuffix));
+}
+
+bool IsNewCopyName(const QString& fileName)
+{
+    // "<process>-<16 hexadecimal digits>.copy.new", as NewCopyPath and the writer name it.
+    const QString suffix = QLatin1String(kCopySuffix) + QLatin1String(kNewSuffix);
+    if (!fileName.endsWith(suffix))
+        return false;
+    const QStringView stem = QStringView(fileName).left(fileName.size() - suffix.size());
+    const qsizetype dash = stem.indexOf(QLatin1Char('-'));
+    constexpr qsizetype kRandomDigits = 16;
+    if (dash <= 0 || stem.size() - dash - 1 != kRandomDigits)
+        return false;
+    for (qsizetype i = 0; i < stem.size(); ++i) {
+        const QChar c = stem[i];
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool hex = digit || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+        if (i != dash && !(i < dash ? digit : hex))
+            return false;
+    }
+    return true;
+}
+
+bool SettleNewCopies(const QFileInfoList& files)
+{
+    bool settled = false;
+    for (const QFileInfo& file : files) {
+        if (!IsNewCopyName(file.fileName()))
+            continue;
+        const QString newPath = file.filePath();
+        const QString copyPath = newPath.chopped(static_cast<qsizetype>(std::strlen(kNewSuffix)));
+        // The writer takes the copy's lock before its first write and keeps it while it runs.
+        QLockFile lock(copyPath + QLatin1String(kLockSuffix));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0))
+            continue;
+        const std::string from = Encoded(newPath);
+        struct stat info {};
+        if (::lstat(from.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        // Read as a copy is, bounded and without following a link; whole only when its last
+        // record is there and every check holds.
+        if (ReadCopy(newPath).status == RecoveryFileContent::Status::Whole)
+            ::rename(from.c_str(), Encoded(copyPath).c_str());
+        else
+            ::unlink(from.c_str());
+        settled = true;
+    }
+    return settled;
 }
 
 bool SameDrawing(const GlyphPattern& a, const GlyphPattern& b)

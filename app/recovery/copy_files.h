@@ -6,6 +6,7 @@
 #include "recovery_file.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QString>
 
 #include <cstddef>
@@ -30,6 +31,13 @@ inline constexpr std::size_t kLargestCopy = std::size_t(256) << 20;
 
 // A new copy's path in the folder: the process and a random number.
 QString NewCopyPath(const QString& folder);
+// True for the name of a whole copy being written (kNewSuffix) beside a copy NewCopyPath named.
+bool IsNewCopyName(const QString& fileName);
+// A whole copy that an editor no longer running was writing beside its copy (its lock not
+// held): written to its end, it is what the editor was about to rename over the copy, and now
+// is; otherwise it goes. Only a regular file of such a name is read, renamed or removed; a
+// copy whose editor runs is left to it. True when one was settled.
+bool SettleNewCopies(const QFileInfoList& files);
 bool SameDrawing(const GlyphPattern& a, const GlyphPattern& b);
 std::string Encoded(const QString& path);
 // The system's reason for an error number, in the user's language.

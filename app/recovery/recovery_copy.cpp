@@ -532,7 +532,11 @@ std::vector<AbandonedCopy> FindAbandonedCopies(const QString& folder)
     // The suffix is compared here rather than given as a name filter: a filter is a pattern that
     // Qt compiles first, a cost every start would pay for a folder that is nearly always empty.
     // Pipes, devices and links of the name are listed too, to be set aside unread.
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::Time);
+    QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::Time);
+    // A whole copy an editor was writing when it was killed: finished or removed.
+    const bool settled = SettleNewCopies(files);
+    if (settled)
+        files = QDir(folder).entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::Time);
     for (const QFileInfo& info : files) {
         if (!info.fileName().endsWith(QLatin1String(kCopySuffix), Qt::CaseInsensitive))
             continue;

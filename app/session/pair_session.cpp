@@ -107,11 +107,17 @@ void PairSession::Open(const QString& file)
 void PairSession::LoadPair(const QString& codeFile)
 {
     // The loaded pair is the state to come back to, also when its offset does not convert.
+    // The copy is told of it before anything asks the user (a notice, the offset limit's
+    // warning): its timer runs in the box's event loop, and would otherwise write the loaded
+    // listings whole as unsaved work.
     bool loaded = false;
     try {
         m_sides.recordStep(QString::fromUtf8("Načítaj ") + QFileInfo(codeFile).fileName(), [&] {
             PairReport report = LoadListings(m_state, ToPath(codeFile));
             loaded = true;
+            // The step is not on the history yet; the history marks it saved once it is.
+            m_state.MarkListingsSaved();
+            m_recovery->PairLoaded(codeFile);  // the copy keeps the pair's identity, not its listings
             report.notices.push_back(CheckListingPair(m_state.CodeListing(), m_state.OffsetListing(), report.older));
             for (const Text& notice : report.notices)
                 if (!notice.empty())
@@ -121,13 +127,11 @@ void PairSession::LoadPair(const QString& codeFile)
     } catch (...) {
         if (loaded) {
             m_history.MarkSaved();
-            m_recovery->PairLoaded(codeFile);
             Used(codeFile);
         }
         throw;
     }
     m_history.MarkSaved();
-    m_recovery->PairLoaded(codeFile);  // the copy keeps the pair's identity, not its listings
     Used(codeFile);
     emit Message(QString::fromUtf8("Načítané: %1").arg(QFileInfo(codeFile).fileName()));
 }
@@ -201,6 +205,9 @@ void PairSession::OfferRecovery()
         switch (m_sides.askRestoreWork(copy.Work(), end)) {
         case RecoveryAnswer::Restore:
             RestoreWork(copy.Work());
+            // The work began from a pair: the dialogs start beside it, as after its load.
+            if (copy.Content().pair)
+                emit PairUsed(QFile::decodeName(QByteArray::fromStdString(copy.Content().pair->codePath)));
             // This window's own copy holds the work before the old one goes.
             m_recovery->WriteNow();
             copy.Discard();
