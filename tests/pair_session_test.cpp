@@ -247,8 +247,9 @@ TEST_F(PairSessionTest, UlozitWritesTheLoadedPairInPlaceAndAsksOnlyWhenAnotherPr
         EXPECT_EQ(session->SaveInPlace(), c.saved);
 
         EXPECT_EQ(changedAsked.size(), c.writtenElsewhere ? 1u : 0u);
-        if (c.writtenElsewhere && !changedAsked.empty())
+        if (c.writtenElsewhere && !changedAsked.empty()) {
             EXPECT_EQ(changedAsked[0], QStringList{Native(code)});
+        }
         EXPECT_EQ(dialogs, c.dialogs);
         EXPECT_EQ(Bytes(code).find("znak C") != std::string::npos, c.inPlace);
         EXPECT_EQ(std::filesystem::exists(*fileToSave), c.dialogs == 1);

@@ -36,7 +36,11 @@ protected:
                         [this](const QString& text, const std::function<void()>& change) {
                             steps.Record(text, change);
                         },
-                        [](const std::function<void()>& handler) { handler(); }},
+                        [](const std::function<void()>& handler) { handler(); },
+                        {},
+                        nullptr,
+                        nullptr,
+                        {}},
             nullptr);
         QObject::connect(pickUp.get(), &PickUp::Message, &window, [this](const QString& text) { messages << text; });
     }
