@@ -7,7 +7,9 @@
 #include "gpasm_runner.h"
 #include "listing_files.h"
 #include "modal_boxes.h"
+#include "overview_list.h"
 #include "overview_window.h"
+#include "listing_generator.h"
 #include "temp_folder.h"
 #include "test_patterns.h"
 #include "window_driver.h"
@@ -323,6 +325,78 @@ TEST_F(FontViewTest, BadClipboardTextAndASelectionWithAGapChangeNothingAndSayWhy
         EXPECT_EQ(PairOf(window->State()), withGap);
         EXPECT_EQ(window->History().count(), steps);
     }
+}
+
+// The overview's list as the overview sets it up, counting how often it lays its cells out.
+class CountingList : public OverviewList {
+public:
+    explicit CountingList(GlyphListModel& model) : OverviewList(nullptr)
+    {
+        setModel(&model);
+        setGridSize(QSize(40, 40));
+        resize(200, 200);
+    }
+    void doItemsLayout() override
+    {
+        ++layouts;
+        OverviewList::doItemsLayout();
+    }
+    int layouts = 0;
+};
+
+std::vector<Text> GlyphLines(int count, int changed = -1)
+{
+    std::vector<Text> lines;
+    std::int32_t offset = 0;
+    for (int glyph = 0; glyph < count; ++glyph) {
+        GlyphPattern pattern;
+        pattern.SetCell(glyph == changed ? 7 : 0, true);
+        GeneratedGlyph generated = GenerateListingLines(pattern, "G" + std::to_string(glyph), offset);
+        for (Text& line : generated.codeLines)
+            lines.push_back(std::move(line));
+        offset = generated.nextOffset;
+    }
+    return lines;
+}
+
+// A glyph's lines changed (as a move past its neighbour changes two cells) repaint those cells
+// where they stand; only a change of the rows lays the grid out again.
+TEST(OverviewListTest, ChangedCellsAreNotLaidOutAgainAndNewRowsAre)
+{
+    constexpr int kGlyphs = 30;
+    LineList listing;
+    listing.Assign(GlyphLines(kGlyphs), true);
+    GlyphReader reader(listing);
+    GlyphListModel model(reader, nullptr);
+    CountingList list(model);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const QModelIndex last = model.index(kGlyphs - 1);
+    const QRect before = list.visualRect(last);
+    ASSERT_TRUE(before.isValid());
+    const int layoutsBefore = list.layouts;
+
+    int changes = 0;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    const std::vector<Text> changed = GlyphLines(kGlyphs, kGlyphs - 2);
+    const std::size_t first = (kGlyphs - 2) * GeneratedGlyph::kCodeLineCount;
+    listing.ReplaceLines(first, std::vector<Text>(changed.begin() + static_cast<std::ptrdiff_t>(first),
+                                                  changed.begin() + static_cast<std::ptrdiff_t>(first + GeneratedGlyph::kCodeLineCount)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(list.visualRect(last), before);
+    EXPECT_EQ(list.indexAt(before.center()), last);
+    EXPECT_EQ(list.layouts, layoutsBefore) << "a change of data laid the grid out again";
+
+    // A new glyph at the end gets its cell after the last one's.
+    std::vector<Text> more = GlyphLines(kGlyphs + 1);
+    listing.AppendAll(std::vector<Text>(more.end() - GeneratedGlyph::kCodeLineCount, more.end()));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model.rowCount(), kGlyphs + 1);
+    const QRect added = list.visualRect(model.index(kGlyphs));
+    EXPECT_TRUE(added.isValid());
+    EXPECT_NE(added, before);
+    EXPECT_GT(list.layouts, layoutsBefore);
 }
 
 }  // namespace
