@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
+#include <QProcess>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QUndoStack>
 
@@ -325,6 +327,69 @@ TEST_F(FontViewTest, BadClipboardTextAndASelectionWithAGapChangeNothingAndSayWhy
         EXPECT_EQ(PairOf(window->State()), withGap);
         EXPECT_EQ(window->History().count(), steps);
     }
+}
+
+// A glyph dragged with the real pointer on a real X server: xdotool presses the button over
+// its cell, moves the pointer (Qt's own QDrag starts and runs its loop) and lets go over
+// another cell; the glyph goes before that one, renumbered, in one step.
+TEST_F(FontViewTest, AGlyphDraggedWithTheRealPointerMovesBeforeTheCellItIsDroppedOn)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "a real drag needs an X server (run under xvfb-run)";
+    SetUpWindow();
+    Generate(*window, {"A", "B", "C", "D", "E"});
+    OverviewWindow* overview = Open(*window);
+    overview->raise();
+    QListView* list = overview->List();
+    const int steps = window->History().count();
+    const auto centre = [&](int row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        list->scrollTo(index);
+        return list->viewport()->mapToGlobal(list->visualRect(index).center());
+    };
+    const QPoint from = centre(4);
+    const QPoint onto = centre(1);
+    ASSERT_NE(from, onto);
+    QCoreApplication::processEvents();
+
+    // The pointer goes down on E, past the drag distance in small steps, and up on B.
+    QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()),
+                          QString::number(from.y()), QStringLiteral("sleep"), QStringLiteral("0.2"),
+                          QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
+                          QStringLiteral("0.2")};
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step) {
+        const QPoint at = from + (onto - from) * step / kSteps;
+        arguments << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y())
+                  << QStringLiteral("sleep") << QStringLiteral("0.1");
+    }
+    arguments << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
+    QProcess pointer;
+    pointer.setProgram(QStringLiteral("xdotool"));
+    pointer.setArguments(arguments);
+    pointer.start();
+    ASSERT_TRUE(pointer.waitForStarted(5000)) << "xdotool (scripts/install-deps.sh --tests installs it)";
+    // The drag's own loop runs inside this wait, while xdotool moves the pointer.
+    QDeadlineTimer deadline(20'000);
+    while (pointer.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QTest::qWait(20);
+    ASSERT_EQ(pointer.state(), QProcess::NotRunning) << "xdotool did not finish";
+    EXPECT_EQ(pointer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(pointer.exitCode(), 0) << pointer.readAllStandardError().toStdString();
+    // The move runs once the drop is over.
+    QTRY_COMPARE_WITH_TIMEOUT(window->History().count(), steps + 1, 5000);
+
+    EXPECT_EQ(PairOf(window->State()), Generated({"A", "E", "B", "C", "D"}));
+    EXPECT_EQ(window->History().undoText(), QString::fromUtf8("Presunúť 1 znak"));
+    EXPECT_EQ(window->State().LastGlyphName(), "D");
+    EXPECT_EQ(window->State().CurrentOffset(), 25);
+    EXPECT_EQ(overview->SelectedParts(), std::vector<std::size_t>{1}) << "the moved glyph stays selected";
+    Undo(*window);
+    EXPECT_EQ(PairOf(window->State()), Generated({"A", "B", "C", "D", "E"}));
+    EXPECT_EQ(window->History().count(), steps + 1);
+    Redo(*window);
+    EXPECT_EQ(PairOf(window->State()), Generated({"A", "E", "B", "C", "D"}));
+    ExpectAssembles(window->State(), first, {"A", "E", "B", "C", "D"});
 }
 
 // The overview's list as the overview sets it up, counting how often it lays its cells out.
