@@ -30,14 +30,15 @@ Number Decimal(std::int32_t value)
     return number;
 }
 
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
 Number OffsetHex(std::int32_t value)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     auto bits = static_cast<std::uint32_t>(value);
     char reversed[8];
     std::size_t count = 0;
     do {
-        reversed[count++] = kDigits[bits & 0xFu];
+        reversed[count++] = kHexDigits[bits & 0xFu];
         bits >>= 4;
     } while (bits != 0);
     if (count < 2)
@@ -124,7 +125,6 @@ bool IsOffsetLineOf(std::string_view line, std::string_view name, std::int32_t o
         return false;
     const std::string_view numbers = line.substr(start.size() + name.size() + equ.size());
     // The hexadecimal: the offset's 32 bits in uppercase, at least two digits.
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     const auto bits = static_cast<std::uint32_t>(offset);
     std::size_t hexDigits = 2;
     for (std::uint32_t rest = bits >> 8; rest != 0; rest >>= 4)
@@ -132,7 +132,7 @@ bool IsOffsetLineOf(std::string_view line, std::string_view name, std::int32_t o
     if (numbers.size() < hexDigits + comment.size())
         return false;
     for (std::size_t i = 0; i < hexDigits; ++i) {
-        if (numbers[i] != kDigits[(bits >> (4 * (hexDigits - 1 - i))) & 0xFu])
+        if (numbers[i] != kHexDigits[(bits >> (4 * (hexDigits - 1 - i))) & 0xFu])
             return false;
     }
     if (numbers.substr(hexDigits, comment.size()) != comment)
