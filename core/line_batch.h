@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -44,24 +45,63 @@ public:
         m_ends.reserve(lines);
         m_bytes.Reserve(bytes + kBreak.size() * lines);
     }
-    void push_back(std::string_view line) { AddJoined({line}); }
+    void push_back(std::string_view line)
+    {
+        char* at = AddLine(line.size());
+        if (!line.empty())
+            std::memcpy(at, line.data(), line.size());
+    }
     // One line made of the pieces one after the other, written straight into the batch's bytes.
     void AddJoined(std::initializer_list<std::string_view> pieces)
     {
-        std::size_t size = kBreak.size();
+        std::size_t size = 0;
         for (const std::string_view piece : pieces)
             size += piece.size();
-        if (m_bytes.Spare() < size)
-            m_bytes.Reserve(std::max(m_bytes.Size() + size, 2 * m_bytes.Capacity()));
-        char* at = m_bytes.SpareData();
+        char* at = AddLine(size);
         for (const std::string_view piece : pieces) {
             if (!piece.empty())
                 std::memcpy(at, piece.data(), piece.size());
             at += piece.size();
         }
-        std::memcpy(at, kBreak.data(), kBreak.size());
-        m_ends.push_back(m_bytes.Size() + size - kBreak.size());
-        m_bytes.Grow(size);
+    }
+    // New last lines of the sizes given, one after the other with their breaks already written
+    // between them: the caller writes each line's bytes at its place (the first at the place
+    // given back, each next one kBreak.size() bytes past the end of the one before) before the
+    // batch next changes.
+    char* AddLines(std::span<const std::size_t> sizes)
+    {
+        std::size_t total = 0;
+        for (const std::size_t size : sizes)
+            total += size + kBreak.size();
+        if (m_bytes.Spare() < total)
+            m_bytes.Reserve(std::max(m_bytes.Size() + total, 2 * m_bytes.Capacity()));
+        char* const start = m_bytes.SpareData();
+        char* at = start;
+        std::size_t end = m_bytes.Size();
+        for (const std::size_t size : sizes) {
+            at += size;
+            *at++ = kBreak[0];
+            *at++ = kBreak[1];
+            end += size;
+            m_ends.push_back(end);
+            end += kBreak.size();
+        }
+        m_bytes.Grow(total);
+        return start;
+    }
+    // A new last line of size bytes, its break already written after it: the caller writes
+    // the line's bytes at the place given back before the batch next changes.
+    char* AddLine(std::size_t size)
+    {
+        const std::size_t total = size + kBreak.size();
+        if (m_bytes.Spare() < total)
+            m_bytes.Reserve(std::max(m_bytes.Size() + total, 2 * m_bytes.Capacity()));
+        char* at = m_bytes.SpareData();
+        at[size] = kBreak[0];
+        at[size + 1] = kBreak[1];
+        m_ends.push_back(m_bytes.Size() + size);
+        m_bytes.Grow(total);
+        return at;
     }
     void DropFront(std::size_t count) { m_front += count; }
     void DropBack(std::size_t count)

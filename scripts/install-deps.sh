@@ -18,15 +18,16 @@ editor_packages=(
 # Beyond those, for the tests: GoogleTest and Google Benchmark (with xcb for the benchmarks'
 # window probe), clang for the fuzzers, the desktop-file, MIME and AppStream validators,
 # dpkg-shlibdeps for the package, Qt SVG to render the scalable icon, and an X server for the
-# tests that need real windows; the targets' own toolchains that prove each export dialect
-# (gpsim, avr-gcc, SDCC, bdftopcf, FontForge); groff, man and bash-completion for the command
-# line's manual page and completion; the accessibility bus (with a D-Bus session of the test's
-# own and Python's bindings) for the test of what a screen reader hears.
+# tests that need real windows (with xdotool for the real pointer of a drag); the targets' own
+# toolchains that prove each export dialect (gpsim, avr-gcc, SDCC, bdftopcf, FontForge); groff,
+# man and bash-completion for the command line's manual page and completion; the accessibility
+# bus (with a D-Bus session of the test's own and Python's bindings) for the test of what a
+# screen reader hears.
 test_packages=(
     libgtest-dev libbenchmark-dev libxcb1-dev
     clang libclang-rt-14-dev
     desktop-file-utils appstream dpkg-dev libxml2-utils shared-mime-info
-    qt6-svg-dev xvfb xauth
+    qt6-svg-dev xvfb xauth xdotool
     gpsim gcc-avr binutils-avr avr-libc sdcc sdcc-libraries xfonts-utils fontforge-nox
     groff-base man-db bash-completion
     at-spi2-core dbus-daemon python3-pyatspi

@@ -7,7 +7,9 @@
 #include "gpasm_runner.h"
 #include "listing_files.h"
 #include "modal_boxes.h"
+#include "overview_list.h"
 #include "overview_window.h"
+#include "listing_generator.h"
 #include "temp_folder.h"
 #include "test_patterns.h"
 #include "window_driver.h"
@@ -18,6 +20,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
+#include <QProcess>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QUndoStack>
 
@@ -323,6 +327,141 @@ TEST_F(FontViewTest, BadClipboardTextAndASelectionWithAGapChangeNothingAndSayWhy
         EXPECT_EQ(PairOf(window->State()), withGap);
         EXPECT_EQ(window->History().count(), steps);
     }
+}
+
+// A glyph dragged with the real pointer on a real X server: xdotool presses the button over
+// its cell, moves the pointer (Qt's own QDrag starts and runs its loop) and lets go over
+// another cell; the glyph goes before that one, renumbered, in one step.
+TEST_F(FontViewTest, AGlyphDraggedWithTheRealPointerMovesBeforeTheCellItIsDroppedOn)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "a real drag needs an X server (run under xvfb-run)";
+    SetUpWindow();
+    Generate(*window, {"A", "B", "C", "D", "E"});
+    OverviewWindow* overview = Open(*window);
+    overview->raise();
+    QListView* list = overview->List();
+    const int steps = window->History().count();
+    const auto centre = [&](int row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        list->scrollTo(index);
+        return list->viewport()->mapToGlobal(list->visualRect(index).center());
+    };
+    const QPoint from = centre(4);
+    const QPoint onto = centre(1);
+    ASSERT_NE(from, onto);
+    QCoreApplication::processEvents();
+
+    // The pointer goes down on E, past the drag distance in small steps, and up on B.
+    QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()),
+                          QString::number(from.y()), QStringLiteral("sleep"), QStringLiteral("0.2"),
+                          QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
+                          QStringLiteral("0.2")};
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step) {
+        const QPoint at = from + (onto - from) * step / kSteps;
+        arguments << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y())
+                  << QStringLiteral("sleep") << QStringLiteral("0.1");
+    }
+    arguments << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
+    QProcess pointer;
+    pointer.setProgram(QStringLiteral("xdotool"));
+    pointer.setArguments(arguments);
+    pointer.start();
+    ASSERT_TRUE(pointer.waitForStarted(5000)) << "xdotool (scripts/install-deps.sh --tests installs it)";
+    // The drag's own loop runs inside this wait, while xdotool moves the pointer.
+    QDeadlineTimer deadline(20'000);
+    while (pointer.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QTest::qWait(20);
+    ASSERT_EQ(pointer.state(), QProcess::NotRunning) << "xdotool did not finish";
+    EXPECT_EQ(pointer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(pointer.exitCode(), 0) << pointer.readAllStandardError().toStdString();
+    // The move runs once the drop is over.
+    QTRY_COMPARE_WITH_TIMEOUT(window->History().count(), steps + 1, 5000);
+
+    EXPECT_EQ(PairOf(window->State()), Generated({"A", "E", "B", "C", "D"}));
+    EXPECT_EQ(window->History().undoText(), QString::fromUtf8("Presunúť 1 znak"));
+    EXPECT_EQ(window->State().LastGlyphName(), "D");
+    EXPECT_EQ(window->State().CurrentOffset(), 25);
+    EXPECT_EQ(overview->SelectedParts(), std::vector<std::size_t>{1}) << "the moved glyph stays selected";
+    Undo(*window);
+    EXPECT_EQ(PairOf(window->State()), Generated({"A", "B", "C", "D", "E"}));
+    EXPECT_EQ(window->History().count(), steps + 1);
+    Redo(*window);
+    EXPECT_EQ(PairOf(window->State()), Generated({"A", "E", "B", "C", "D"}));
+    ExpectAssembles(window->State(), first, {"A", "E", "B", "C", "D"});
+}
+
+// The overview's list as the overview sets it up, counting how often it lays its cells out.
+class CountingList : public OverviewList {
+public:
+    explicit CountingList(GlyphListModel& model) : OverviewList(nullptr)
+    {
+        setModel(&model);
+        setGridSize(QSize(40, 40));
+        resize(200, 200);
+    }
+    void doItemsLayout() override
+    {
+        ++layouts;
+        OverviewList::doItemsLayout();
+    }
+    int layouts = 0;
+};
+
+std::vector<Text> GlyphLines(int count, int changed = -1)
+{
+    std::vector<Text> lines;
+    std::int32_t offset = 0;
+    for (int glyph = 0; glyph < count; ++glyph) {
+        GlyphPattern pattern;
+        pattern.SetCell(glyph == changed ? 7 : 0, true);
+        GeneratedGlyph generated = GenerateListingLines(pattern, "G" + std::to_string(glyph), offset);
+        for (Text& line : generated.codeLines)
+            lines.push_back(std::move(line));
+        offset = generated.nextOffset;
+    }
+    return lines;
+}
+
+// A glyph's lines changed (as a move past its neighbour changes two cells) repaint those cells
+// where they stand; only a change of the rows lays the grid out again.
+TEST(OverviewListTest, ChangedCellsAreNotLaidOutAgainAndNewRowsAre)
+{
+    constexpr int kGlyphs = 30;
+    LineList listing;
+    listing.Assign(GlyphLines(kGlyphs), true);
+    GlyphReader reader(listing);
+    GlyphListModel model(reader, nullptr);
+    CountingList list(model);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const QModelIndex last = model.index(kGlyphs - 1);
+    const QRect before = list.visualRect(last);
+    ASSERT_TRUE(before.isValid());
+    const int layoutsBefore = list.layouts;
+
+    int changes = 0;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    const std::vector<Text> changed = GlyphLines(kGlyphs, kGlyphs - 2);
+    const std::size_t first = (kGlyphs - 2) * GeneratedGlyph::kCodeLineCount;
+    listing.ReplaceLines(first, std::vector<Text>(changed.begin() + static_cast<std::ptrdiff_t>(first),
+                                                  changed.begin() + static_cast<std::ptrdiff_t>(first + GeneratedGlyph::kCodeLineCount)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(list.visualRect(last), before);
+    EXPECT_EQ(list.indexAt(before.center()), last);
+    EXPECT_EQ(list.layouts, layoutsBefore) << "a change of data laid the grid out again";
+
+    // A new glyph at the end gets its cell after the last one's.
+    std::vector<Text> more = GlyphLines(kGlyphs + 1);
+    listing.AppendAll(std::vector<Text>(more.end() - GeneratedGlyph::kCodeLineCount, more.end()));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model.rowCount(), kGlyphs + 1);
+    const QRect added = list.visualRect(model.index(kGlyphs));
+    EXPECT_TRUE(added.isValid());
+    EXPECT_NE(added, before);
+    EXPECT_GT(list.layouts, layoutsBefore);
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 #include "glyph_edits.h"
+#include "glyph_renumbering.h"
 
 #include "editor_state.h"
 #include "glyph_edit_test_listings.h"
 #include "listing_journal.h"
+#include "listing_generator.h"
 #include "listing_limits.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -555,6 +558,94 @@ TEST(GlyphEditsTest, PlacedLinesNameTheInsertedAndMovedGlyphsAfterTheChange)
     EXPECT_EQ(pair.code.Get(placed[0]), " ;znak A   offset = 210");
     EXPECT_EQ(pair.code.Get(placed[1]), " ;znak D   offset = 215");
     EXPECT_EQ(LinesOf(pair.code), Generated({Numbered("B", 0), Gap(kHandLines), Numbered("C E A D", 200)}).code);
+}
+
+// A glyph's lines numbered from another offset are what the generator writes for that offset:
+// numbers that gain or lose digits inside the block or between the old and the new, negative
+// ones, and those that wrap past the top of 32 bits as the generator's do.
+TEST(GlyphRenumberingTest, ARenumberedBlockAndItsOffsetLineAreWhatTheGeneratorWritesForTheNewOffset)
+{
+    constexpr std::int32_t kTop = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kBottom = std::numeric_limits<std::int32_t>::min();
+    const struct {
+        std::int32_t from;
+        std::int32_t to;
+    } cases[] = {
+        {0, 5},         {5, 0},         {99'995, 5},    {5, 99'995},    {7, 996},    {996, 7},
+        {1000, 8},      {0, 99'999'996}, {-3, 10},      {10, -3},       {0, -100},   {0, kTop - 5},
+        {0, kTop - 4},  {0, kTop - 2},  {kTop - 4, 0},  {0, kBottom},   {kBottom, 95},
+    };
+    GlyphPattern pattern;
+    for (int cell = 0; cell < GlyphPattern::kCells; cell += 3)
+        pattern.SetCell(cell, true);
+    for (const std::string name : {"A", "dlh\xE9_meno_znaku"}) {
+        for (const auto& [from, to] : cases) {
+            const std::string where = name + " from " + std::to_string(from) + " to " + std::to_string(to);
+            const GeneratedGlyph old = GenerateListingLines(pattern, name, from);
+            LineList code;
+            code.Assign(std::vector<Text>(old.codeLines.begin(), old.codeLines.end()), true);
+            GlyphReader reader(code);
+            ASSERT_EQ(reader.PartCount(), 1u) << where;
+            ASSERT_TRUE(reader.Part(0).glyph.has_value()) << where;
+
+            LineBatch lines;
+            lines.push_back("before");
+            AddRenumberedBlock(code, reader.Part(0), to, lines);
+            AddOffsetLine(lines, name, to);
+            const GeneratedGlyph wanted = GenerateListingLines(pattern, name, to);
+            ASSERT_EQ(lines.size(), 2 + wanted.codeLines.size()) << where;
+            EXPECT_EQ(lines[0], "before") << where;
+            for (std::size_t i = 0; i < wanted.codeLines.size(); ++i)
+                EXPECT_EQ(lines[1 + i], wanted.codeLines[i]) << where << ", line " << i;
+            EXPECT_EQ(lines[1 + wanted.codeLines.size()], wanted.offsetLine) << where;
+            // The text form holds each line followed by CR LF.
+            Text text = "before\r\n";
+            for (const Text& line : wanted.codeLines)
+                text += line + "\r\n";
+            text += wanted.offsetLine + "\r\n";
+            EXPECT_EQ(lines.TextForm(), text) << where;
+
+            EXPECT_TRUE(IsOffsetLineOf(wanted.offsetLine, name, to)) << where;
+            EXPECT_FALSE(IsOffsetLineOf(wanted.offsetLine, name, AdvanceOffset(to, 1))) << where;
+            EXPECT_FALSE(IsOffsetLineOf(wanted.offsetLine, name, AdvanceOffset(to, -1))) << where;
+            EXPECT_FALSE(IsOffsetLineOf(wanted.offsetLine, name + "X", to)) << where;
+            EXPECT_FALSE(IsOffsetLineOf(wanted.offsetLine, name.substr(1), to)) << where;
+        }
+    }
+}
+
+// An EQU line is the glyph's only in the generator's own form.
+TEST(GlyphRenumberingTest, AnOffsetLineInAnyOtherFormIsNotTheGlyphs)
+{
+    const struct {
+        std::string line;
+        std::int32_t offset;
+        bool glyphs;
+    } cases[] = {
+        {"OFFSET_A   EQU   0x05  ;5", 5, true},
+        {"OFFSET_A   EQU   0x00  ;0", 0, true},
+        {"OFFSET_A   EQU   0x186A0  ;100000", 100'000, true},
+        {"OFFSET_A   EQU   0xFFFFFFFD  ;-3", -3, true},
+        {"OFFSET_A   EQU   0x80000000  ;-2147483648", std::numeric_limits<std::int32_t>::min(), true},
+        {"OFFSET_A   EQU   0x5  ;5", 5, false},
+        {"OFFSET_A   EQU   0x005  ;5", 5, false},
+        {"OFFSET_A   EQU   0x0A  ;10", 10, true},
+        {"OFFSET_A   EQU   0x0a  ;10", 10, false},
+        {"OFFSET_A   EQU   0x0A  ;010", 10, false},
+        {"OFFSET_A   EQU   0x0A  ;1", 10, false},
+        {"OFFSET_A   EQU   0x0A  ;", 10, false},
+        {"OFFSET_A   EQU   0x0A  ;10 ", 10, false},
+        {"OFFSET_A   EQU   0x0A ;10", 10, false},
+        {"OFFSET_A   EQU   0x0A", 10, false},
+        {"OFFSET_A   EQU   0xFFFFFFFD  ;3", -3, false},
+        {"OFFSET_A   EQU   0xFFFFFFFD  ;--3", -3, false},
+        {"OFFSET_A   EQU   0x03  ;-3", 3, false},
+        {"OFFSET_B   EQU   0x05  ;5", 5, false},
+        {"OFFSET_A  EQU   0x05  ;5", 5, false},
+        {"", 0, false},
+    };
+    for (const auto& [line, offset, glyphs] : cases)
+        EXPECT_EQ(IsOffsetLineOf(line, "A", offset), glyphs) << line;
 }
 
 }  // namespace

@@ -73,6 +73,13 @@ const ListingPart* GlyphListModel::Part(const QModelIndex& index) const
     return &m_reader.Part(static_cast<std::size_t>(index.row()));
 }
 
+QModelIndex GlyphListModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (row < 0 || row >= m_rows || column != 0 || parent.isValid())
+        return {};
+    return createIndex(row, column);
+}
+
 int GlyphListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_rows;

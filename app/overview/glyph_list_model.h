@@ -22,6 +22,9 @@ public:
     // The part a row shows; null for a row that is no longer there.
     const ListingPart* Part(const QModelIndex& index) const;
 
+    // The view asks for the index of every row each time it lays its cells out: made at once,
+    // as QAbstractListModel makes it, without asking rowCount() and columnCount() each time.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = QModelIndex()) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 

@@ -2,6 +2,7 @@
 
 #include "glyph_cell_delegate.h"
 #include "glyph_list_model.h"
+#include "overview_list.h"
 #include "text_preview.h"
 
 #include <QGuiApplication>
@@ -26,16 +27,10 @@ OverviewWindow::OverviewWindow(GlyphReader& reader, QWidget* parent)
     m_model = new GlyphListModel(reader, this);
     m_delegate = new GlyphCellDelegate(*m_model, this);
 
-    m_list = new QListView(this);
+    m_list = new OverviewList(this);
     m_list->setObjectName("ListView_znaky");
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
-    // A grid of equal cells that wraps with the window's width.
-    m_list->setViewMode(QListView::ListMode);
-    m_list->setFlow(QListView::LeftToRight);
-    m_list->setWrapping(true);
-    m_list->setResizeMode(QListView::Adjust);
-    m_list->setUniformItemSizes(true);
     // Several glyphs are selected for the font operations, as a list view selects them.
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Glyphs dragged inside the list move there; the model hands the move to the window.
