@@ -77,8 +77,9 @@ protected:
             offered.push_back(work);
             return restoreAnswer;
         };
-        sides.askAboutUnsavedGlyphs = [this](UnsavedGlyphsOccasion occasion) {
+        sides.askAboutUnsavedGlyphs = [this](UnsavedGlyphsOccasion occasion, bool savesInPlace) {
             asked.push_back(occasion);
+            askedInPlace.push_back(savesInPlace);
             return unsavedAnswer;
         };
         sides.showNotice = [this](const QString& text) {
@@ -148,6 +149,7 @@ protected:
     std::vector<QStringList> changedAsked;
     int dialogs = 0;
     std::vector<UnsavedGlyphsOccasion> asked;
+    std::vector<bool> askedInPlace;  // whether each question's Uložiť would write the pair in place
     std::vector<RecoveredWork> offered;
     std::vector<std::string> errors;
     QStringList notices;
@@ -256,6 +258,29 @@ TEST_F(PairSessionTest, UlozitWritesTheLoadedPairInPlaceAndAsksOnlyWhenAnotherPr
         EXPECT_EQ(state->HasUnsavedGlyphs(), !c.saved);
         EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
     }
+}
+
+// Uložiť of the unsaved-work question is the menu's Uložiť: once the work has a pair on disk,
+// closing writes it there without a dialog; before that, it asks for a file.
+TEST_F(PairSessionTest, UlozitOfTheUnsavedWorkQuestionWritesThePairInPlace)
+{
+    unsavedAnswer = UnsavedGlyphsAnswer::SaveFirst;
+    state->GenerateGlyph("A");
+    fileToSave = folder / "first.kod";
+    EXPECT_TRUE(session->MayDiscardGlyphs(UnsavedGlyphsOccasion::Close));
+    EXPECT_EQ(askedInPlace, std::vector<bool>{false});
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_TRUE(std::filesystem::exists(folder / "first.kod"));
+
+    state->GenerateGlyph("B");
+    fileToSave = folder / "not-asked.kod";
+    EXPECT_TRUE(session->MayDiscardGlyphs(UnsavedGlyphsOccasion::Close));
+    EXPECT_EQ(askedInPlace, (std::vector<bool>{false, true}));
+    EXPECT_EQ(dialogs, 1) << "no second dialog";
+    EXPECT_FALSE(std::filesystem::exists(folder / "not-asked.kod"));
+    EXPECT_NE(Bytes(folder / "first.kod").find("znak B"), std::string::npos);
+    EXPECT_FALSE(state->HasUnsavedGlyphs());
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(PairSessionTest, WithoutAPairUlozitAsksForAFile)

@@ -147,10 +147,11 @@ bool PairSession::MayDiscardGlyphs(UnsavedGlyphsOccasion occasion)
 {
     if (!m_state.HasUnsavedGlyphs())
         return true;
-    switch (m_sides.askAboutUnsavedGlyphs(occasion)) {
+    switch (m_sides.askAboutUnsavedGlyphs(occasion, m_onDisk.Has())) {
     case UnsavedGlyphsAnswer::SaveFirst: {
+        // As "Uložiť": the pair it was loaded from or last saved to, else a file asked for.
         bool saved = false;
-        m_sides.runHandler([&] { saved = Save(); });
+        m_sides.runHandler([&] { saved = SaveInPlace(); });
         return saved;
     }
     case UnsavedGlyphsAnswer::Discard:

@@ -35,7 +35,8 @@ struct PairSessionSides {
     std::function<void(const std::function<void()>& handler)> runHandler;
     // The questions and boxes: the editor's own unless a test gives others.
     std::function<RecoveryAnswer(const RecoveredWork&, RecoveredEnd)> askRestoreWork;
-    std::function<UnsavedGlyphsAnswer(UnsavedGlyphsOccasion)> askAboutUnsavedGlyphs = AskAboutUnsavedGlyphs;
+    std::function<UnsavedGlyphsAnswer(UnsavedGlyphsOccasion, bool savesInPlace)> askAboutUnsavedGlyphs =
+        AskAboutUnsavedGlyphs;
     std::function<void(const QString&)> showNotice = ShowNotice;
     std::function<void(const QString&)> showError = ShowErrorBox;
     // "Uložiť" finds the pair changed on disk since it was read or written: the question, over

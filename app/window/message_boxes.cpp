@@ -209,7 +209,7 @@ void ShowAboutBox(QWidget* parent)
     QMessageBox::about(parent, QString::fromUtf8("O programe"), text);
 }
 
-UnsavedGlyphsAnswer AskAboutUnsavedGlyphs(UnsavedGlyphsOccasion occasion)
+UnsavedGlyphsAnswer AskAboutUnsavedGlyphs(UnsavedGlyphsOccasion occasion, bool savesInPlace)
 {
     QMessageBox box(QMessageBox::Warning, ApplicationTitle(),
                     QString::fromUtf8("Vygenerované znaky ešte nie sú uložené do súboru."));
@@ -218,7 +218,7 @@ UnsavedGlyphsAnswer AskAboutUnsavedGlyphs(UnsavedGlyphsOccasion occasion)
                                ? QString::fromUtf8("Uložiť ich pred zatvorením editora?")
                                : QString::fromUtf8("Uložiť ich pred načítaním iného súboru?"));
     box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-    box.button(QMessageBox::Save)->setText(QString::fromUtf8("&Uložiť…"));
+    box.button(QMessageBox::Save)->setText(QString::fromUtf8(savesInPlace ? "&Uložiť" : "&Uložiť…"));
     box.button(QMessageBox::Discard)->setText(QString::fromUtf8("&Neukladať"));
     box.button(QMessageBox::Cancel)->setText(QString::fromUtf8("&Zrušiť"));
     box.setDefaultButton(QMessageBox::Save);

@@ -50,7 +50,8 @@ void ShowAboutBox(QWidget* parent);
 enum class UnsavedGlyphsAnswer { SaveFirst, Discard, Cancel };
 // What would lose them: closing the editor, or loading another pair over them.
 enum class UnsavedGlyphsOccasion { Close, Load };
-UnsavedGlyphsAnswer AskAboutUnsavedGlyphs(UnsavedGlyphsOccasion occasion);
+// savesInPlace: the pair is on disk, so "Uložiť" writes it there; else "Uložiť…" asks for a file.
+UnsavedGlyphsAnswer AskAboutUnsavedGlyphs(UnsavedGlyphsOccasion occasion, bool savesInPlace);
 
 // "Generuj" with the name of the glyph picked up for editing: put the drawing into that glyph
 // ("Nahradiť", the default, as "Nahraď znak" does), append a new glyph of the same name
