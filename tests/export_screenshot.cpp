@@ -42,11 +42,8 @@ int main(int argc, char* argv[])
     QTest::qWait(300);
 
     const QRect frame = dialog->frameGeometry();
-    const QPixmap picture = dialog->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-    if (!picture.save(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    if (!pemra::test::SaveScreenArea(*dialog->screen(), frame, argv[1]))
         return 1;
-    }
     std::printf("format: %s\n", qPrintable(format->currentText()));
     return 0;
 }

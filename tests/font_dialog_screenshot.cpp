@@ -4,6 +4,7 @@
 #include "Upemraznak.h"
 #include "font_dialog.h"
 #include "message_boxes.h"
+#include "screenshot_window.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -44,10 +45,7 @@ int main(int argc, char* argv[])
     QTest::qWait(300);
 
     const QRect frame = dialog->frameGeometry();
-    const QPixmap picture = dialog->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-    if (!picture.save(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    if (!pemra::test::SaveScreenArea(*dialog->screen(), frame, argv[1]))
         return 1;
-    }
     return 0;
 }

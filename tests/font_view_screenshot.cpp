@@ -43,11 +43,8 @@ int main(int argc, char* argv[])
     QTest::qWait(400);
 
     const QRect shot = overview->frameGeometry().united(menu.geometry()).adjusted(-8, -8, 8, 8);
-    const QPixmap picture = overview->screen()->grabWindow(0, shot.x(), shot.y(), shot.width(), shot.height());
-    if (!picture.save(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    if (!pemra::test::SaveScreenArea(*overview->screen(), shot, argv[1]))
         return 1;
-    }
     std::printf("selected: %zu glyphs\n", overview->SelectedParts().size());
     return 0;
 }

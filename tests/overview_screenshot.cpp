@@ -51,11 +51,8 @@ int main(int argc, char* argv[])
 
     // Both windows, as the screen shows them, on one picture.
     const QRect both = window.frameGeometry().united(overview->frameGeometry()).adjusted(-8, -8, 8, 8);
-    const QPixmap picture = window.screen()->grabWindow(0, both.x(), both.y(), both.width(), both.height());
-    if (!picture.save(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    if (!pemra::test::SaveScreenArea(*window.screen(), both, argv[1]))
         return 1;
-    }
     std::printf("picked up: %s\n", qPrintable(window.findChild<QLineEdit*>("Edit_znak")->text()));
     return 0;
 }

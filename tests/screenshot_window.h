@@ -1,11 +1,14 @@
 #pragma once
-// The start the picture programs share: the window at the screen's corner, shown, with the
-// small font of font_letters.h generated into it glyph by glyph.
+// What the picture programs share: the window at the screen's corner, shown, with the small
+// font of font_letters.h generated into it glyph by glyph; and a part of the screen saved.
 
 #include "Upemraznak.h"
 #include "font_letters.h"
 
+#include <QScreen>
 #include <QTest>
+
+#include <cstdio>
 
 namespace pemra::test {
 
@@ -22,6 +25,18 @@ inline bool ShowWindowWithFont(TFormZnak& window)
         for (int cell = 0; cell < GlyphPattern::kCells; ++cell)
             state.SetCell(cell, pattern.Cell(cell));
         state.GenerateGlyph(name);
+    }
+    return true;
+}
+
+// The area of the screen, as it shows it now, saved as a picture; false (told) when it cannot
+// be written.
+inline bool SaveScreenArea(QScreen& screen, const QRect& area, const char* file)
+{
+    const QPixmap picture = screen.grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    if (!picture.save(QString::fromLocal8Bit(file))) {
+        std::fprintf(stderr, "cannot write %s\n", file);
+        return false;
     }
     return true;
 }

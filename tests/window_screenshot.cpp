@@ -3,6 +3,7 @@
 // xvfb-run).
 #include "Upemraznak.h"
 #include "message_boxes.h"
+#include "screenshot_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -96,12 +97,10 @@ int main(int argc, char* argv[])
 
     // The screen's pixels where the window is, with the open menu over it.
     const QRect area(window.mapToGlobal(QPoint(0, 0)), window.size());
-    const QPixmap picture = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    const bool saved = pemra::test::SaveScreenArea(*window.screen(), area, argv[1]);
     edit->close();
-    if (!picture.save(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    if (!saved)
         return 1;
-    }
     std::printf("window caption: %s\n", qPrintable(window.windowTitle()));
     return 0;
 }
