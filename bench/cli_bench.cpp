@@ -3,7 +3,7 @@
 //   - start-up of --version against a C program that prints one line;
 //   - import of every character of 5x8.pcf.gz against FreeType reading them all and the same
 //     bytes written to two files;
-//   - info of a pair of 100 000 glyphs against reading its two files.
+//   - info of a pair of 100 000 glyphs against cat reading its two files.
 #include "editor_state.h"
 #include "listing_files.h"
 
@@ -36,6 +36,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const char kMiscFixed[] = "/usr/share/fonts/X11/misc/5x8.pcf.gz";
+const char kCat[] = "/bin/cat";
 
 // Runs the program with its output to /dev/null and waits for it; its exit status.
 int Spawn(const std::vector<std::string>& arguments)
@@ -198,12 +199,12 @@ void BM_InfoOf100000GlyphsAgainstReadingThePair(benchmark::State& state)
         editor.GenerateGlyphs(glyphs);
         SaveListings(editor, pair);
     }
+    // The floor is a program spawned as info is, reading both files through to their ends: cat,
+    // whose output goes to /dev/null as info's does (it reads in blocks of 128 KiB and writes
+    // them on, so it neither keeps the files in memory nor skips their bytes).
     Alternate(
         state, [&] { Spawn({PEMRA_ZNAK, "info", pair.string()}); },
-        [&] {
-            benchmark::DoNotOptimize(ReadFile(pair).size());
-            benchmark::DoNotOptimize(ReadFile(pair.string() + ".off").size());
-        });
+        [&] { Spawn({kCat, pair.string(), pair.string() + ".off"}); });
 }
 BENCHMARK(BM_InfoOf100000GlyphsAgainstReadingThePair)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
