@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -109,15 +110,29 @@ Step Plan(const fs::path& temporary, const fs::path& target, const PlannedFile& 
     return Step::Conflict;
 }
 
-void WriteRecord(const PairPaths& pair, const CommitRecord& record)
+// Makes the record, already written and flushed under its temporary name, the record: from here
+// a load completes the pair.
+void PutRecord(const PairPaths& pair, PendingFile& pending)
 {
-    const std::string text = CommitRecordText(record);
-    PendingFile pending(pair.RecordTemporary(), text, pair.reportedCode, 0600);
-    pending.Flush();
     if (::rename(pending.Path().c_str(), pair.Record().c_str()) != 0)
         throw FileError(FileError::Kind::Create, pair.reportedCode, std::strerror(errno));
     pending.Keep();
     SyncFolder(pair.folder);
+}
+
+// Waits until the files are all on the disk, the first on a thread of its own, so that their
+// syncs overlap (a journal commits them together) instead of each waiting for the one before.
+void FlushTogether(PendingFile& first, PendingFile& second, PendingFile& third)
+{
+    auto flushed = std::async(std::launch::async, [&first] { first.Flush(); });
+    try {
+        second.Flush();
+        third.Flush();
+    } catch (...) {
+        flushed.wait();
+        throw;
+    }
+    flushed.get();
 }
 
 // "<digits>-<digits>": the tail of the temporary names earlier versions of the editor used.
@@ -277,17 +292,21 @@ void CommitPair(const PairPaths& pair, const LineList& code, const LineList& off
     const FileIdentity oldCode = IdentityOf(pair.code);
     const FileIdentity oldOffsets = IdentityOf(pair.offsets);
 
-    // Each file's checksum is summed as it is written: its bytes are read once.
+    // Each file's checksum is summed as it is written: its bytes are read once. The record is
+    // known once both are written, and is written beside them under its temporary name; the
+    // three are flushed together. It becomes the record (a rename, the folder synced) only once
+    // all three are on the disk, so a kill before leaves the old pair and temporaries a load
+    // clears.
     PendingFile newCode(pair.CodeTemporary(), code, pair.reportedCode, codeMode);
     PendingFile newOffsets(pair.OffsetTemporary(), offsets, pair.offsets, offsetMode);
-    newCode.Flush();
-    newOffsets.Flush();
-    Reached(CommitStep::TemporariesWritten);
-
     const CommitRecord record{pair.code.filename().string(),
                               {{newCode.Size(), newCode.Checksum()}, oldCode},
                               {{newOffsets.Size(), newOffsets.Checksum()}, oldOffsets}};
-    WriteRecord(pair, record);
+    PendingFile newRecord(pair.RecordTemporary(), CommitRecordText(record), pair.reportedCode, 0600);
+    FlushTogether(newCode, newOffsets, newRecord);
+    Reached(CommitStep::TemporariesWritten);
+
+    PutRecord(pair, newRecord);
     Reached(CommitStep::RecordWritten);
 
     if (::rename(newCode.Path().c_str(), pair.code.c_str()) != 0) {
