@@ -10,6 +10,7 @@
 #include "overview_list.h"
 #include "overview_window.h"
 #include "listing_generator.h"
+#include "listing_view.h"
 #include "temp_folder.h"
 #include "test_patterns.h"
 #include "window_driver.h"
@@ -21,6 +22,7 @@
 #include <QListView>
 #include <QMimeData>
 #include <QProcess>
+#include <QStatusBar>
 #include <QDeadlineTimer>
 #include <QTest>
 #include <QUndoStack>
@@ -253,6 +255,32 @@ TEST_F(FontViewTest, PageUpAndPageDownWalkTheFontInTheGridAndInTheOverview)
     Press(overview, Qt::Key_PageDown);
     EXPECT_EQ(name->text(), QStringLiteral("C"));
     EXPECT_EQ(overview->SelectedParts(), std::vector<std::size_t>{2});
+}
+
+// A picked-up glyph that a font operation moves is no longer the one picked up: its old lines
+// (now another glyph's) are not left marked, and the status line no longer names it as picked.
+TEST_F(FontViewTest, APickedGlyphMovedAwayLeavesNoMarkedLinesNorItsMessage)
+{
+    SetUpWindow();
+    Generate(*window, {"A", "B", "C"});
+    auto* code = Find<ListingView>("MemoKod");
+    auto* offsets = Find<ListingView>("MemoOffset");
+    OverviewWindow* overview = Open(*window);
+    Press(overview, Qt::Key_PageDown);
+    Press(overview, Qt::Key_PageDown);
+    ASSERT_TRUE(window->PickedGlyph());
+    ASSERT_EQ(window->PickedGlyph()->name, "B");
+    ASSERT_TRUE(code->HasSelection());
+    ASSERT_TRUE(offsets->HasSelection());
+    ASSERT_TRUE(window->statusBar()->currentMessage().contains(QString::fromUtf8("je vybraný")));
+
+    overview->SelectParts({1});
+    Press(overview, Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_EQ(PairOf(window->State()), Generated({"A", "C", "B"}));
+    EXPECT_FALSE(window->PickedGlyph());
+    EXPECT_FALSE(code->HasSelection()) << code->SelectedText().toStdString();
+    EXPECT_FALSE(offsets->HasSelection()) << offsets->SelectedText().toStdString();
+    EXPECT_FALSE(window->statusBar()->currentMessage().contains(QString::fromUtf8("je vybraný")));
 }
 
 TEST_F(FontViewTest, InsertPutsTheGridsDrawingBeforeTheSelectedGlyphAndMoveUpIsOneStep)

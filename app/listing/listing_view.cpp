@@ -135,6 +135,16 @@ void ListingView::SelectLines(std::size_t first, std::size_t count)
     TellCursorMoved(this);
 }
 
+void ListingView::ClearSelection()
+{
+    if (m_selection == Selection::At(m_selection.cursor))
+        return;
+    const Selection::Span was = m_selection.Normalized();
+    m_selection = Selection::At(m_selection.cursor);
+    UpdateLines(was.start.line, was.end.line);
+    TellCursorMoved(this);
+}
+
 void ListingView::SetCursor(Position position)
 {
     m_selection.cursor = position;

@@ -64,6 +64,8 @@ public:
     // ---- Commands.
     // Selects those whole lines and scrolls them into view.
     void SelectLines(std::size_t first, std::size_t count);
+    // Nothing selected any more; the cursor stays where it is and nothing scrolls.
+    void ClearSelection();
     void SelectAll();
     void Copy() const;
     // Puts the cursor there, selecting nothing, and scrolls it into view.

@@ -61,6 +61,10 @@ PickUp::PickUp(EditorState& state, PickUpParts parts, QObject* parent)
         if (m_pick && !PickStillHolds(*m_codeGlyphs, *m_pick)) {
             m_pick.reset();
             m_parts.nameField->SetPicked(std::nullopt);
+            // Its lines are no longer marked, and the line that named it goes.
+            m_parts.codeView->ClearSelection();
+            m_parts.offsetView->ClearSelection();
+            emit Message({});
         }
         ShowPick();
     };
