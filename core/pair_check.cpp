@@ -1,6 +1,7 @@
 #include "pair_check.h"
 
 #include "listing_lines.h"
+#include "slovak_counts.h"
 
 #include <algorithm>
 #include <optional>
@@ -22,8 +23,7 @@ Text Quoted(const Text& name)
 // "1 znak", "3 znaky", "10 znakov".
 Text GlyphCount(std::size_t count)
 {
-    const char* word = count == 1 ? "znak" : (count >= 2 && count <= 4 ? "znaky" : "znakov");
-    return std::to_string(count) + " " + word;
+    return SlovakCountText(static_cast<std::int64_t>(count), kGlyphNoun);
 }
 
 

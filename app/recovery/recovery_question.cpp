@@ -1,6 +1,7 @@
 #include "recovery_question.h"
 
 #include "cp1250.h"
+#include "slovak_counts.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -32,9 +33,7 @@ protected:
 QString RecoveredWorkSummary(const RecoveredWork& work)
 {
     const std::size_t count = work.GlyphCount();
-    // Slovak counts: 1 znak, 2 to 4 znaky, 0 and 5 or more znakov.
-    const char* noun = count == 1 ? "znak" : (count >= 2 && count <= 4) ? "znaky" : "znakov";
-    QString summary = QStringLiteral("%1 %2").arg(count).arg(QLatin1String(noun));
+    QString summary = QString::fromStdString(SlovakCountText(static_cast<std::int64_t>(count), kGlyphNoun));
     const Text last = work.LastGlyph();
     if (count > 0 && !last.empty())
         summary += QString::fromUtf8(", posledný: ") + DecodeCp1250(last);
