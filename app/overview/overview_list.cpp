@@ -1,5 +1,15 @@
 #include "overview_list.h"
 
+#include <QAccessible>
+#include <QDragMoveEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+#include <climits>
+
 namespace pemra {
 
 OverviewList::OverviewList(QWidget* parent) : QListView(parent)
@@ -17,6 +27,444 @@ bool OverviewList::CellsFixed() const
     return viewMode() == QListView::ListMode && uniformItemSizes() && gridSize().isValid();
 }
 
+bool OverviewList::Arithmetic() const
+{
+    // The arrangement computed here is the list view's for a grid that wraps left to right with
+    // no spacing, scrolled by the pixel; anything else is left to the list view.
+    return CellsFixed() && !gridSize().isEmpty() && flow() == QListView::LeftToRight && isWrapping() &&
+           spacing() == 0 && !isRightToLeft() && verticalScrollMode() == ScrollPerPixel && model() != nullptr;
+}
+
+void OverviewList::setModel(QAbstractItemModel* newModel)
+{
+    if (model())
+        disconnect(model(), &QAbstractItemModel::rowsRemoved, this, nullptr);
+    QListView::setModel(newModel);
+    if (newModel) {
+        // The scroll bars and the cells after them follow a removal once the rows are gone.
+        connect(newModel, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex& parent, int first) {
+            if (Arithmetic() && parent == rootIndex()) {
+                m_changedFrom = first;
+                doItemsLayout();
+            }
+        });
+    }
+}
+
+int OverviewList::RowCount() const
+{
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+int OverviewList::LayoutWidth() const
+{
+    int width = maximumViewportSize().width();
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
+        int frame = 0;
+        if (style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, this)) {
+            QStyleOption option;
+            option.initFrom(this);
+            frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option) * 2;
+        }
+        width -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar()) + frame;
+    }
+    return width;
+}
+
+int OverviewList::Columns() const
+{
+    return std::max(1, LayoutWidth() / gridSize().width());
+}
+
+QSize OverviewList::ContentsSize() const
+{
+    const int rows = RowCount();
+    if (rows <= 0)
+        return QSize(0, 0);
+    const int gridRows = (rows + Columns() - 1) / Columns();
+    return QSize(LayoutWidth() - 1, gridRows * gridSize().height());
+}
+
+QRect OverviewList::CellRect(int row) const
+{
+    const int columns = Columns();
+    const QSize grid = gridSize();
+    return QRect(QPoint((row % columns) * grid.width(), (row / columns) * grid.height()), grid);
+}
+
+std::vector<int> OverviewList::RowsIn(const QRect& area) const
+{
+    std::vector<int> rows;
+    const QRect a = area.normalized();
+    const int count = RowCount();
+    if (a.isEmpty() || count <= 0 || a.right() < 0 || a.bottom() < 0)
+        return rows;
+    const int columns = Columns();
+    const QSize grid = gridSize();
+    const int firstColumn = std::max(0, a.left()) / grid.width();
+    const int lastColumn = std::min(columns - 1, a.right() / grid.width());
+    const int firstRow = std::max(0, a.top()) / grid.height();
+    const int lastRow = std::min((count - 1) / columns, a.bottom() / grid.height());
+    for (int gridRow = firstRow; gridRow <= lastRow; ++gridRow) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const int row = gridRow * columns + column;
+            if (row >= count)
+                break;
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+QModelIndex OverviewList::Row(int row) const
+{
+    return model()->index(row, modelColumn(), rootIndex());
+}
+
+bool OverviewList::Enabled(int row) const
+{
+    return (model()->flags(Row(row)) & Qt::ItemIsEnabled) != 0;
+}
+
+QModelIndex OverviewList::Closest(const QRect& target, const std::vector<int>& rows) const
+{
+    // The cell nearest to `target`: along the other axis when one's centre lies across the other.
+    int shortest = INT_MAX;
+    int closest = -1;
+    for (int row : rows) {
+        const QRect cell = CellRect(row);
+        int distance;
+        if ((target.center().x() >= cell.x() && target.center().x() < cell.right()) ||
+            (cell.center().x() >= target.x() && cell.center().x() < target.right()))
+            distance = std::abs(cell.center().y() - target.center().y());
+        else if ((target.center().y() >= cell.y() && target.center().y() < cell.bottom()) ||
+                 (cell.center().y() >= target.y() && cell.center().y() < target.bottom()))
+            distance = std::abs(cell.center().x() - target.center().x());
+        else
+            distance = (cell.center() - target.center()).manhattanLength();
+        if (distance < shortest) {
+            shortest = distance;
+            closest = row;
+        }
+    }
+    return closest < 0 ? QModelIndex() : Row(closest);
+}
+
+QRect OverviewList::visualRect(const QModelIndex& index) const
+{
+    if (!Arithmetic())
+        return QListView::visualRect(index);
+    if (!index.isValid() || index.parent() != rootIndex() || index.column() != modelColumn() ||
+        index.model() != model() || isRowHidden(index.row()))
+        return QRect();
+    return CellRect(index.row()).translated(-horizontalOffset(), -verticalOffset());
+}
+
+QModelIndex OverviewList::indexAt(const QPoint& point) const
+{
+    if (!Arithmetic())
+        return QListView::indexAt(point);
+    const std::vector<int> rows = RowsIn(QRect(point + QPoint(horizontalOffset(), verticalOffset()), QSize(1, 1)));
+    return rows.empty() ? QModelIndex() : Row(rows.back());
+}
+
+int OverviewList::horizontalOffset() const
+{
+    if (!Arithmetic())
+        return QListView::horizontalOffset();
+    return horizontalScrollBar()->value();
+}
+
+int OverviewList::verticalOffset() const
+{
+    if (!Arithmetic())
+        return QListView::verticalOffset();
+    return verticalScrollBar()->value();
+}
+
+void OverviewList::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!Arithmetic()) {
+        QListView::scrollTo(index, hint);
+        return;
+    }
+    if (index.parent() != rootIndex() || index.column() != modelColumn())
+        return;
+    const QRect rect = visualRect(index);
+    if (!rect.isValid())
+        return;
+    const QRect area = viewport()->rect();
+    if (hint == EnsureVisible && area.contains(rect)) {
+        viewport()->update(rect);
+        return;
+    }
+    const bool above = hint == EnsureVisible && rect.top() < area.top();
+    const bool below = hint == EnsureVisible && rect.bottom() > area.bottom();
+    int vertical = verticalScrollBar()->value();
+    if (hint == PositionAtTop || above)
+        vertical += rect.top();
+    else if (hint == PositionAtBottom || below)
+        vertical += std::min(rect.top(), rect.bottom() - area.height() + 1);
+    else if (hint == PositionAtCenter)
+        vertical += rect.top() - ((area.height() - rect.height()) / 2);
+    verticalScrollBar()->setValue(vertical);
+
+    int horizontal = horizontalScrollBar()->value();
+    if (rect.left() < area.left())
+        horizontal -= area.left() - rect.left();
+    else if (rect.right() > area.right())
+        horizontal += std::min(rect.left() - area.left(), rect.right() - area.right());
+    horizontalScrollBar()->setValue(horizontal);
+}
+
+QModelIndex OverviewList::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    if (!Arithmetic())
+        return QListView::moveCursor(cursorAction, modifiers);
+    const int count = RowCount();
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        for (int row = 0; row < count; ++row) {
+            if (!isRowHidden(row) && Enabled(row))
+                return Row(row);
+        }
+        return QModelIndex();
+    }
+    if (cursorAction == MoveLeft) {
+        for (int row = current.row() - 1; row >= 0; --row) {
+            if (!isRowHidden(row) && Enabled(row))
+                return Row(row);
+        }
+        return current;
+    }
+    if (cursorAction == MoveRight) {
+        for (int row = current.row() + 1; row < count; ++row) {
+            if (!isRowHidden(row) && Enabled(row))
+                return Row(row);
+        }
+        return current;
+    }
+
+    // The other moves look for cells as the list view does, a cell's height at a time (a
+    // pixel at a time for a page), through the grid's arithmetic instead of its layout.
+    const QRect initial = CellRect(current.row());
+    QRect rect = initial;
+    const QSize contents = ContentsSize();
+    const int viewportHeight = viewport()->height();
+    std::vector<int> found;
+    const auto dropCurrentAndDisabled = [&] {
+        std::erase_if(found, [&](int row) { return row == current.row() || !Enabled(row); });
+    };
+    switch (cursorAction) {
+    case MoveUp:
+    case MovePrevious:
+        while (found.empty()) {
+            rect.translate(0, -rect.height());
+            if (rect.bottom() <= 0)
+                return current;
+            if (rect.top() < 0)
+                rect.setTop(0);
+            found = RowsIn(rect);
+            dropCurrentAndDisabled();
+        }
+        return Closest(initial, found);
+    case MoveDown:
+    case MoveNext:
+        while (found.empty()) {
+            rect.translate(0, rect.height());
+            if (rect.top() >= contents.height())
+                return current;
+            if (rect.bottom() > contents.height())
+                rect.setBottom(contents.height());
+            found = RowsIn(rect);
+            dropCurrentAndDisabled();
+        }
+        return Closest(initial, found);
+    case MovePageUp: {
+        rect.moveTop(rect.top() - viewportHeight + 1);
+        if (rect.top() < rect.height()) {
+            rect.setTop(0);
+            rect.setBottom(1);
+        }
+        QModelIndex index = current;
+        while (found.empty() || CellRect(index.row()).top() <= initial.bottom() - viewportHeight ||
+               rect.top() <= 0) {
+            rect.translate(0, 1);
+            if (rect.bottom() <= 0)
+                return current;
+            found = RowsIn(rect);
+            index = Closest(initial, found);
+            if (!index.isValid())
+                found.clear();
+        }
+        return index;
+    }
+    case MovePageDown: {
+        rect.moveTop(rect.top() + viewportHeight - 1);
+        if (rect.bottom() > contents.height() - rect.height()) {
+            rect.setTop(contents.height() - 1);
+            rect.setBottom(contents.height());
+        }
+        QModelIndex index = current;
+        while (found.empty() || CellRect(index.row()).bottom() >= initial.top() + viewportHeight ||
+               rect.bottom() > contents.height()) {
+            rect.translate(0, -1);
+            if (rect.top() >= contents.height())
+                return current;
+            found = RowsIn(rect);
+            index = Closest(initial, found);
+            if (!index.isValid())
+                found.clear();
+        }
+        return index;
+    }
+    case MoveHome:
+        return Row(0);
+    case MoveEnd:
+        return Row(count - 1);
+    default:
+        return current;
+    }
+}
+
+void OverviewList::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    if (!Arithmetic()) {
+        QListView::setSelection(rect, command);
+        return;
+    }
+    if (!selectionModel())
+        return;
+    const QSize contents = ContentsSize();
+    const QPoint offset(horizontalOffset(), verticalOffset());
+    // Only inside the cells' area, as the list view selects when it wraps.
+    if (!QRect(0, 0, std::max(contents.width(), viewport()->width()),
+               std::max(contents.height(), viewport()->height()))
+             .intersects(rect))
+        return;
+    QItemSelection selection;
+    const auto selectRange = [&](int first, int last) {
+        if (first <= last)
+            selection.merge(QItemSelection(Row(first), Row(last)), QItemSelectionModel::Select);
+    };
+    if (rect.width() == 1 && rect.height() == 1) {
+        // A press: the cell under it.
+        const std::vector<int> rows = RowsIn(rect.translated(offset));
+        if (!rows.empty() && Enabled(rows.back()))
+            selectRange(rows.back(), rows.back());
+    } else if (state() == DragSelectingState) {
+        // A rubber band: every cell it meets, one range per row of the grid.
+        const std::vector<int> rows = RowsIn(rect.translated(offset));
+        std::size_t start = 0;
+        for (std::size_t at = 1; at <= rows.size(); ++at) {
+            if (at == rows.size() || rows[at] != rows[at - 1] + 1) {
+                selectRange(rows[start], rows[at - 1]);
+                start = at;
+            }
+        }
+    } else {
+        // Keys and shift-clicks: every cell in reading order from one corner's cell to the other's.
+        const std::vector<int> first = RowsIn(QRect(rect.topLeft() + offset, QSize(1, 1)));
+        const std::vector<int> last = RowsIn(QRect(rect.bottomRight() + offset, QSize(1, 1)));
+        if (!first.empty() && !last.empty() && Enabled(first.back()) && Enabled(last.back()))
+            selectRange(std::min(first.back(), last.back()), std::max(first.back(), last.back()));
+    }
+    selectionModel()->select(selection, command);
+}
+
+QRegion OverviewList::visualRegionForSelection(const QItemSelection& selection) const
+{
+    if (!Arithmetic())
+        return QListView::visualRegionForSelection(selection);
+    // Only the selected cells on the screen, whatever the size of the selection.
+    QRegion region;
+    const int count = RowCount();
+    if (count <= 0)
+        return region;
+    const QRect area = viewport()->rect().translated(horizontalOffset(), verticalOffset());
+    const int columns = Columns();
+    const int firstShown = std::max(0, area.top() / gridSize().height()) * columns;
+    const int lastShown = std::min(count - 1, (std::max(0, area.bottom()) / gridSize().height() + 1) * columns - 1);
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid() || range.parent() != rootIndex() || range.left() > modelColumn() ||
+            range.right() < modelColumn())
+            continue;
+        for (int row = std::max(range.top(), firstShown); row <= std::min(range.bottom(), lastShown); ++row) {
+            const QRect rect = visualRect(Row(row));
+            if (viewport()->rect().intersects(rect))
+                region += rect;
+        }
+    }
+    return region;
+}
+
+void OverviewList::updateGeometries()
+{
+    if (!Arithmetic()) {
+        QListView::updateGeometries();
+        return;
+    }
+    const int count = RowCount();
+    if (geometry().isEmpty() || count <= 0 || model()->columnCount(rootIndex()) <= 0) {
+        horizontalScrollBar()->setRange(0, 0);
+        verticalScrollBar()->setRange(0, 0);
+    } else {
+        const QSize step = sizeHintForIndex(Row(0));
+        const QSize contents = ContentsSize();
+        const QSize maximum = maximumViewportSize();
+        const bool bothAuto = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+                              horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
+        const bool verticalWants = contents.height() > maximum.height();
+        const bool horizontalWants =
+            contents.width() > maximum.width() - (verticalWants ? verticalScrollBar()->width() : 0);
+        const bool horizontalWantsAlone = contents.width() > maximum.width();
+        const bool verticalWantsAlone =
+            contents.height() > maximum.height() - (horizontalWantsAlone ? horizontalScrollBar()->height() : 0);
+
+        horizontalScrollBar()->setSingleStep(step.width());
+        horizontalScrollBar()->setPageStep(viewport()->width());
+        if (bothAuto && !horizontalWantsAlone && !verticalWantsAlone)
+            horizontalScrollBar()->setRange(0, 0);
+        else
+            horizontalScrollBar()->setRange(0, contents.width() - viewport()->width());
+
+        verticalScrollBar()->setSingleStep(step.height());
+        verticalScrollBar()->setPageStep(viewport()->height());
+        if (bothAuto && !verticalWants && !horizontalWants)
+            verticalScrollBar()->setRange(0, 0);
+        else
+            verticalScrollBar()->setRange(0, contents.height() - viewport()->height());
+    }
+    QAbstractItemView::updateGeometries();
+}
+
+void OverviewList::doItemsLayout()
+{
+    if (!Arithmetic()) {
+        QListView::doItemsLayout();
+        return;
+    }
+    // Nothing to lay out: the scroll bars follow the count and the width. After rows added or
+    // removed only the cells from the first of them on are repainted, otherwise all.
+    if (m_changedFrom < 0) {
+        QAbstractItemView::doItemsLayout();
+        return;
+    }
+    const int from = m_changedFrom;
+    m_changedFrom = -1;
+    updateGeometries();
+    RepaintFrom(from);
+}
+
+void OverviewList::RepaintFrom(int row)
+{
+    const QRect cell = CellRect(std::max(0, row)).translated(-horizontalOffset(), -verticalOffset());
+    const QRect area = viewport()->rect();
+    QRegion region(QRect(cell.left(), cell.top(), area.right() - cell.left() + 1, cell.height()));
+    region += QRect(area.left(), cell.bottom() + 1, area.width(), std::max(0, area.bottom() - cell.bottom()));
+    viewport()->update(region);
+}
+
 void OverviewList::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
 {
     if (!CellsFixed()) {
@@ -25,6 +473,299 @@ void OverviewList::dataChanged(const QModelIndex& topLeft, const QModelIndex& bo
     }
     // The cells stay where they are: repainted (and told to accessibility) without a layout.
     QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
+void OverviewList::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    if (!Arithmetic()) {
+        QListView::rowsInserted(parent, start, end);
+        return;
+    }
+    // The cells after the new ones move on: the scroll bars and those cells follow, nothing else.
+    QAbstractItemView::rowsInserted(parent, start, end);
+    if (parent != rootIndex())
+        return;
+    m_changedFrom = start;
+    doItemsLayout();
+}
+
+void OverviewList::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    if (!Arithmetic()) {
+        QListView::rowsAboutToBeRemoved(parent, start, end);
+        return;
+    }
+    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void OverviewList::resizeEvent(QResizeEvent* event)
+{
+    if (!Arithmetic()) {
+        QListView::resizeEvent(event);
+        return;
+    }
+    const int columns = Columns();
+    QAbstractItemView::resizeEvent(event);
+    if (Columns() != columns)
+        viewport()->update();
+}
+
+void OverviewList::scrollContentsBy(int dx, int dy)
+{
+    if (!Arithmetic()) {
+        QListView::scrollContentsBy(dx, dy);
+        return;
+    }
+    QAbstractItemView::scrollContentsBy(dx, dy);
+}
+
+bool OverviewList::viewportEvent(QEvent* event)
+{
+    if (Arithmetic()) {
+        // The cell under the pointer, painted as hovered (the list view keeps it to itself).
+        switch (event->type()) {
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove: {
+            const QModelIndex hover = indexAt(static_cast<QHoverEvent*>(event)->position().toPoint());
+            if (hover != m_hover) {
+                if (m_hover.isValid())
+                    viewport()->update(visualRect(m_hover));
+                m_hover = hover;
+                if (m_hover.isValid())
+                    viewport()->update(visualRect(m_hover));
+            }
+            break;
+        }
+        case QEvent::HoverLeave:
+        case QEvent::Leave:
+            if (m_hover.isValid())
+                viewport()->update(visualRect(m_hover));
+            m_hover = QPersistentModelIndex();
+            break;
+        default:
+            break;
+        }
+    }
+    return QListView::viewportEvent(event);
+}
+
+QAbstractItemView::DropIndicatorPosition OverviewList::DropPosition(const QPoint& point, const QModelIndex& index) const
+{
+    // Beside a cell at its left or right edge, otherwise onto it; onto a cell that takes no drop
+    // counts as beside it, on the nearer side.
+    const QRect rect = visualRect(index);
+    DropIndicatorPosition position = OnViewport;
+    if (dragDropOverwriteMode()) {
+        if (rect.contains(point, true))
+            position = OnItem;
+    } else if (point.x() - rect.left() < 1) {
+        position = AboveItem;
+    } else if (rect.right() - point.x() < 1) {
+        position = BelowItem;
+    } else if (rect.contains(point, true)) {
+        position = OnItem;
+    }
+    if (position == OnItem && !(model()->flags(index) & Qt::ItemIsDropEnabled))
+        position = point.x() < rect.center().x() ? AboveItem : BelowItem;
+    return position;
+}
+
+bool OverviewList::DroppingOnItself(const QDropEvent* event, const QModelIndex& index) const
+{
+    const Qt::DropAction action = dragDropMode() == InternalMove ? Qt::MoveAction : event->dropAction();
+    if (event->source() != this || !(event->possibleActions() & Qt::MoveAction) || action != Qt::MoveAction)
+        return false;
+    const QModelIndexList selected = selectedIndexes();
+    for (QModelIndex child = index; child.isValid() && child != rootIndex(); child = child.parent()) {
+        if (selected.contains(child))
+            return true;
+    }
+    return false;
+}
+
+void OverviewList::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!Arithmetic()) {
+        QListView::dragMoveEvent(event);
+        return;
+    }
+    // The item view accepts or refuses the drag; the cell and the side are found here.
+    QAbstractItemView::dragMoveEvent(event);
+    const QPoint point = event->position().toPoint();
+    const QModelIndex target = indexAt(point);
+    m_hover = target;
+    m_dropTarget = target;
+    m_dropPosition = target.isValid() ? DropPosition(point, target) : OnViewport;
+}
+
+void OverviewList::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_dropTarget = QPersistentModelIndex();
+    QListView::dragLeaveEvent(event);
+}
+
+void OverviewList::dropEvent(QDropEvent* event)
+{
+    m_dropTarget = QPersistentModelIndex();
+    if (!Arithmetic()) {
+        QListView::dropEvent(event);
+        return;
+    }
+    if (dragDropMode() == InternalMove &&
+        (event->source() != this || !(event->possibleActions() & Qt::MoveAction)))
+        return;
+    // The list view's drop, with the cell under the pointer found by this view's geometry:
+    // onto a cell, or between two (before the row given), or past the cells.
+    event->ignore();
+    const QPoint point = event->position().toPoint();
+    QModelIndex target = rootIndex();
+    if (viewport()->rect().contains(point)) {
+        const QModelIndex at = indexAt(point);
+        if (at.isValid())
+            target = at;
+    }
+    if (model()->supportedDropActions() & event->dropAction()) {
+        int row = -1;
+        int column = -1;
+        if (target != rootIndex()) {
+            switch (DropPosition(point, target)) {
+            case AboveItem:
+                row = target.row();
+                column = target.column();
+                target = target.parent();
+                break;
+            case BelowItem:
+                row = target.row() + 1;
+                column = target.column();
+                target = target.parent();
+                break;
+            case OnItem:
+            case OnViewport:
+                break;
+            }
+        }
+        if (!DroppingOnItself(event, target)) {
+            const Qt::DropAction action = dragDropMode() == InternalMove ? Qt::MoveAction : event->dropAction();
+            if (model()->dropMimeData(event->mimeData(), action, row, column, target)) {
+                if (action != event->dropAction()) {
+                    event->setDropAction(action);
+                    event->accept();
+                } else {
+                    event->acceptProposedAction();
+                }
+            }
+        }
+    }
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
+}
+
+void OverviewList::paintEvent(QPaintEvent* event)
+{
+    if (!Arithmetic()) {
+        QListView::paintEvent(event);
+        return;
+    }
+    if (!itemDelegate())
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    QPainter painter(viewport());
+
+    const QModelIndex current = currentIndex();
+    const QItemSelectionModel* selections = selectionModel();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    const QStyle::State state = option.state;
+    const bool enabled = (state & QStyle::State_Enabled) != 0;
+    const int maxHeight = std::max(viewport()->height(), ContentsSize().height());
+
+    // Only the cells the event's rectangle meets, as the item view's state paints them.
+    for (int row : RowsIn(event->rect().translated(horizontalOffset(), verticalOffset()))) {
+        const QModelIndex index = Row(row);
+        option.rect = visualRect(index);
+        option.rect.setHeight(std::min(maxHeight, option.rect.height()));
+        option.state = state;
+        if (selections && selections->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        if (enabled) {
+            QPalette::ColorGroup group = QPalette::Normal;
+            if ((model()->flags(index) & Qt::ItemIsEnabled) == 0) {
+                option.state &= ~QStyle::State_Enabled;
+                group = QPalette::Disabled;
+            }
+            option.palette.setCurrentColorGroup(group);
+        }
+        if (focus && current == index) {
+            option.state |= QStyle::State_HasFocus;
+            if (this->state() == EditingState)
+                option.state |= QStyle::State_Editing;
+        }
+        option.state.setFlag(QStyle::State_MouseOver, index == m_hover);
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+
+    // The drop's place while a drag is over the list: a line beside the cell, or the cell.
+    if (showDropIndicator() && this->state() == DraggingState && m_dropTarget.isValid() &&
+        viewport()->cursor().shape() != Qt::ForbiddenCursor) {
+        const QRect cell = visualRect(m_dropTarget);
+        QRect indicator;
+        switch (m_dropPosition) {
+        case AboveItem:
+            indicator = QRect(cell.left(), cell.top(), 0, cell.height());
+            break;
+        case BelowItem:
+            indicator = QRect(cell.right() + 1, cell.top(), 0, cell.height());
+            break;
+        case OnItem:
+            indicator = cell;
+            break;
+        case OnViewport:
+            break;
+        }
+        if (m_dropPosition != OnViewport) {
+            QStyleOption indicatorOption;
+            indicatorOption.initFrom(this);
+            indicatorOption.rect = indicator;
+            style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemDrop, &indicatorOption, &painter, this);
+        }
+    }
+}
+
+void OverviewList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (!Arithmetic()) {
+        QListView::currentChanged(current, previous);
+        return;
+    }
+    // Told to accessibility as the list view tells it, the cell's number being its row.
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent focusEvent(this, QAccessible::Focus);
+        focusEvent.setChild(current.row());
+        QAccessible::updateAccessibility(&focusEvent);
+    }
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void OverviewList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (!Arithmetic()) {
+        QListView::selectionChanged(selected, deselected);
+        return;
+    }
+    if (QAccessible::isActive()) {
+        if (!selected.isEmpty() && selected.first().isValid()) {
+            QAccessibleEvent added(this, QAccessible::SelectionAdd);
+            added.setChild(selected.first().top());
+            QAccessible::updateAccessibility(&added);
+        }
+        if (!deselected.isEmpty() && deselected.first().isValid()) {
+            QAccessibleEvent removed(this, QAccessible::SelectionRemove);
+            removed.setChild(deselected.first().top());
+            QAccessible::updateAccessibility(&removed);
+        }
+    }
+    QAbstractItemView::selectionChanged(selected, deselected);
 }
 
 }  // namespace pemra
