@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QDragMoveEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -76,42 +77,49 @@ int OverviewList::Columns() const
     return std::max(1, LayoutWidth() / gridSize().width());
 }
 
+int OverviewList::TopMargin() const
+{
+    // Narrower than one cell, the list view wraps before the first cell too: a row left empty.
+    return LayoutWidth() < gridSize().width() ? gridSize().height() : 0;
+}
+
 QSize OverviewList::ContentsSize() const
 {
     const int rows = RowCount();
     if (rows <= 0)
         return QSize(0, 0);
     const int gridRows = (rows + Columns() - 1) / Columns();
-    return QSize(LayoutWidth() - 1, gridRows * gridSize().height());
+    return QSize(LayoutWidth() - 1, TopMargin() + gridRows * gridSize().height());
 }
 
 QRect OverviewList::CellRect(int row) const
 {
     const int columns = Columns();
     const QSize grid = gridSize();
-    return QRect(QPoint((row % columns) * grid.width(), (row / columns) * grid.height()), grid);
+    return QRect(QPoint((row % columns) * grid.width(), TopMargin() + (row / columns) * grid.height()), grid);
 }
 
 std::vector<int> OverviewList::RowsIn(const QRect& area) const
 {
     std::vector<int> rows;
-    const QRect a = area.normalized();
+    const QRect a = area.normalized().translated(0, -TopMargin());
     const int count = RowCount();
     if (a.isEmpty() || count <= 0 || a.right() < 0 || a.bottom() < 0)
         return rows;
     const int columns = Columns();
     const QSize grid = gridSize();
-    const int firstColumn = std::max(0, a.left()) / grid.width();
-    const int lastColumn = std::min(columns - 1, a.right() / grid.width());
     const int firstRow = std::max(0, a.top()) / grid.height();
     const int lastRow = std::min((count - 1) / columns, a.bottom() / grid.height());
     for (int gridRow = firstRow; gridRow <= lastRow; ++gridRow) {
-        for (int column = firstColumn; column <= lastColumn; ++column) {
-            const int row = gridRow * columns + column;
-            if (row >= count)
-                break;
-            rows.push_back(row);
-        }
+        // As the list view finds them: a grid row's cells meet an area that starts right at the
+        // end of its last cell (that cell), not one that starts further right.
+        const int lastInRow = std::min(columns, count - gridRow * columns) - 1;
+        if ((lastInRow + 1) * grid.width() < a.left())
+            continue;
+        const int firstColumn = std::min(lastInRow, std::max(0, a.left()) / grid.width());
+        const int lastColumn = std::min(lastInRow, a.right() / grid.width());
+        for (int column = firstColumn; column <= lastColumn; ++column)
+            rows.push_back(gridRow * columns + column);
     }
     return rows;
 }
@@ -165,7 +173,9 @@ QModelIndex OverviewList::indexAt(const QPoint& point) const
     if (!Arithmetic())
         return QListView::indexAt(point);
     const std::vector<int> rows = RowsIn(QRect(point + QPoint(horizontalOffset(), verticalOffset()), QSize(1, 1)));
-    return rows.empty() ? QModelIndex() : Row(rows.back());
+    if (rows.empty() || !visualRect(Row(rows.back())).contains(point))
+        return QModelIndex();
+    return Row(rows.back());
 }
 
 int OverviewList::horizontalOffset() const
@@ -381,10 +391,11 @@ QRegion OverviewList::visualRegionForSelection(const QItemSelection& selection) 
     const int count = RowCount();
     if (count <= 0)
         return region;
-    const QRect area = viewport()->rect().translated(horizontalOffset(), verticalOffset());
-    const int columns = Columns();
-    const int firstShown = std::max(0, area.top() / gridSize().height()) * columns;
-    const int lastShown = std::min(count - 1, (std::max(0, area.bottom()) / gridSize().height() + 1) * columns - 1);
+    const std::vector<int> shown = RowsIn(viewport()->rect().translated(horizontalOffset(), verticalOffset()));
+    if (shown.empty())
+        return region;
+    const int firstShown = shown.front();
+    const int lastShown = shown.back();
     for (const QItemSelectionRange& range : selection) {
         if (!range.isValid() || range.parent() != rootIndex() || range.left() > modelColumn() ||
             range.right() < modelColumn())
@@ -525,8 +536,12 @@ bool OverviewList::viewportEvent(QEvent* event)
         // The cell under the pointer, painted as hovered (the list view keeps it to itself).
         switch (event->type()) {
         case QEvent::HoverEnter:
-        case QEvent::HoverMove: {
-            const QModelIndex hover = indexAt(static_cast<QHoverEvent*>(event)->position().toPoint());
+        case QEvent::HoverMove:
+        case QEvent::MouseMove: {
+            const QPoint point = event->type() == QEvent::MouseMove
+                                     ? static_cast<QMouseEvent*>(event)->position().toPoint()
+                                     : static_cast<QHoverEvent*>(event)->position().toPoint();
+            const QModelIndex hover = indexAt(point);
             if (hover != m_hover) {
                 if (m_hover.isValid())
                     viewport()->update(visualRect(m_hover));

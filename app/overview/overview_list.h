@@ -58,6 +58,8 @@ private:
     // The width the cells wrap in: the list view keeps room for the vertical scroll bar.
     int LayoutWidth() const;
     int Columns() const;
+    // The height above the first row of cells.
+    int TopMargin() const;
     // The size of the whole grid of cells, as the list view reports it.
     QSize ContentsSize() const;
     // A row's cell in the grid's own coordinates.
