@@ -4,7 +4,10 @@
 #include "overview_list.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
@@ -292,6 +295,72 @@ TEST(OverviewListTest, CellsArePaintedWithTheListViewsStates)
     const std::vector<int> plainHovered = hoveredAfterMove(pair.plain, pair.plainDelegate);
     pair.plain.hide();
     EXPECT_EQ(hoveredAfterMove(pair.overview, pair.overviewDelegate), plainHovered);
+}
+
+// A style that keeps where the drop indicator was drawn.
+class IndicatorStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_IndicatorItemViewItemDrop)
+            drawn.push_back(option->rect);
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    mutable std::vector<QRect> drawn;
+};
+
+// While a drag is over the list, the drop's place is drawn where the list view draws it: a line
+// at a cell's left or right edge, or the cell; and the drop goes where the list view puts it.
+TEST(OverviewListTest, TheDropIndicatorAndTheDropAreTheListViewsOwn)
+{
+    Pair pair(30, 221);
+    auto plainStyle = std::make_unique<IndicatorStyle>();
+    auto overviewStyle = std::make_unique<IndicatorStyle>();
+    for (QListView* view : {static_cast<QListView*>(&pair.plain), static_cast<QListView*>(&pair.overview)}) {
+        view->setDragDropMode(QAbstractItemView::DragDrop);
+        view->setAcceptDrops(true);
+        view->setDropIndicatorShown(true);
+    }
+    pair.plain.setStyle(plainStyle.get());
+    pair.overview.setStyle(overviewStyle.get());
+    const auto indicatorAt = [&](QListView& view, IndicatorStyle& style, int row, int dx) {
+        std::unique_ptr<QMimeData> data(pair.model.mimeData({pair.model.index(0)}));
+        const QRect cell = view.visualRect(pair.model.index(row));
+        const QPoint at(dx < 0 ? cell.left() : dx > 0 ? cell.right() : cell.center().x(), cell.center().y());
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(view.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(view.viewport(), &move);
+        style.drawn.clear();
+        view.viewport()->repaint();
+        const std::vector<QRect> drawn = style.drawn;
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(view.viewport(), &leave);
+        return drawn;
+    };
+    for (int row : {0, 4, 7, 29}) {
+        for (int dx : {-1, 0, 1}) {
+            const std::vector<QRect> plain = indicatorAt(pair.plain, *plainStyle, row, dx);
+            const std::vector<QRect> overview = indicatorAt(pair.overview, *overviewStyle, row, dx);
+            ASSERT_EQ(overview.size(), 1U) << "row " << row << ", side " << dx;
+            EXPECT_EQ(overview, plain) << "row " << row << ", side " << dx;
+        }
+    }
+    pair.plain.setStyle(nullptr);
+    pair.overview.setStyle(nullptr);
+
+    // Dropped at a cell's left edge: a copy of the first row goes in before it.
+    std::unique_ptr<QMimeData> data(pair.model.mimeData({pair.model.index(0)}));
+    const QRect cell = pair.overview.visualRect(pair.model.index(7));
+    const QPoint at(cell.left(), cell.center().y());
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(pair.overview.viewport(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(pair.overview.viewport(), &drop);
+    ASSERT_EQ(pair.model.rowCount(), 31);
+    EXPECT_EQ(pair.model.index(7).data().toString(), QString("0"));
+    EXPECT_EQ(pair.model.index(8).data().toString(), QString("7"));
 }
 
 // A row added or removed at the end of 100 000 asks the model for a few indexes, not for every
