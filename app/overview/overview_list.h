@@ -11,10 +11,11 @@ namespace pemra {
 // the width (the grid's size set by its owner). With equal cells (`CellsFixed()`) it places the
 // cells itself, by arithmetic: cell i at column i % columns and row i / columns. The list view's
 // own layout visits every row after any row added or removed, and after any change of data,
-// which with 100 000 glyphs cost more than the edit that changed them; here no operation
-// visits more rows than it shows. Cells are placed, painted, selected and moved between by keys
-// as the list view does it in a wrapping grid, so the model, the selection, the delegate, drag
-// and drop and accessibility stay Qt's own. Without equal cells the list view does everything.
+// which with 100 000 glyphs cost more than the edit that changed them; here no operation visits
+// every row, only the cells it shows or selects. Cells are placed, painted, selected and moved
+// between by keys as the list view does it in a wrapping grid (left to right, no spacing,
+// scrolled by the pixel, as the overview sets it up), so the model, the selection, the
+// delegate, drag and drop and accessibility stay Qt's own. Otherwise the list view does all.
 class OverviewList : public QListView {
     Q_OBJECT
 
