@@ -6,6 +6,7 @@
 //   - info of a pair of 100 000 glyphs against cat reading its two files.
 #include "editor_state.h"
 #include "listing_files.h"
+#include "read_whole_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -127,23 +128,6 @@ void WriteFile(const fs::path& file, const std::string& bytes)
     ::close(fd);
 }
 
-std::string ReadFile(const fs::path& file)
-{
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw std::runtime_error("cannot read " + file.string());
-    std::string bytes(static_cast<std::size_t>(fs::file_size(file)), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (got <= 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    return bytes;
-}
-
 // Every character of the font read and rendered through FreeType, as the import reads them.
 std::size_t ReadWholeFontWithFreeType()
 {
@@ -171,8 +155,8 @@ void BM_ImportWholeFontAgainstFreeTypeAndWrite(benchmark::State& state)
         state.SkipWithError("the import failed");
         return;
     }
-    const std::string code = ReadFile(pair);
-    const std::string offsets = ReadFile(pair.string() + ".off");
+    const std::string code = ReadWholeFile(pair);
+    const std::string offsets = ReadWholeFile(pair.string() + ".off");
     Alternate(
         state, [&] { Spawn({PEMRA_ZNAK, "import", kMiscFixed, "--all", "--force", "-o", pair.string()}); },
         [&] {

@@ -5,6 +5,7 @@
 #include "listing_generator.h"
 #include "map_watch.h"
 #include "message_boxes.h"
+#include "read_whole_file.h"
 #include "recovery_copy.h"
 #include "shown_probe.h"
 
@@ -195,21 +196,6 @@ fs::path PairFile(int count)
     return files[count] = code;
 }
 
-Text ReadAll(const fs::path& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    Text bytes(static_cast<std::size_t>(fs::file_size(path)), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (got <= 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    return bytes;
-}
-
 void WriteAll(const fs::path& path, const Text& bytes, bool sync)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -244,7 +230,7 @@ void BM_ReadAndSplitFloor(benchmark::State& state)
     const fs::path file = PairFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         for (const fs::path& path : {file, OffsetFilePath(file)}) {
-            const Text bytes = ReadAll(path);
+            const Text bytes = ReadWholeFile(path);
             std::size_t lines = 0;
             for (const char* at = bytes.data(), *end = bytes.data() + bytes.size();
                  (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at))));
@@ -261,8 +247,8 @@ void BM_ReadFloor(benchmark::State& state)
 {
     const fs::path file = PairFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ReadAll(file));
-        benchmark::DoNotOptimize(ReadAll(OffsetFilePath(file)));
+        benchmark::DoNotOptimize(ReadWholeFile(file));
+        benchmark::DoNotOptimize(ReadWholeFile(OffsetFilePath(file)));
     }
 }
 BENCHMARK(BM_ReadFloor)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -271,8 +257,8 @@ BENCHMARK(BM_ReadFloor)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMill
 void BM_ShowFloor(benchmark::State& state)
 {
     const fs::path file = PairFile(static_cast<int>(state.range(0)));
-    const QString code = QString::fromLatin1(ReadAll(file));
-    const QString offsets = QString::fromLatin1(ReadAll(OffsetFilePath(file)));
+    const QString code = QString::fromLatin1(ReadWholeFile(file));
+    const QString offsets = QString::fromLatin1(ReadWholeFile(OffsetFilePath(file)));
     QWidget window;
     window.resize(745, 328);
     auto* codeView = new QPlainTextEdit(&window);
@@ -314,8 +300,8 @@ BENCHMARK(BM_Save)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 void BM_WriteFloor(benchmark::State& state)
 {
     const fs::path file = PairFile(static_cast<int>(state.range(0)));
-    const Text code = ReadAll(file);
-    const Text offsets = ReadAll(OffsetFilePath(file));
+    const Text code = ReadWholeFile(file);
+    const Text offsets = ReadWholeFile(OffsetFilePath(file));
     const fs::path copy = file.parent_path() / "floor.kod";
     const bool sync = state.range(1) != 0;
     for (auto _ : state) {
