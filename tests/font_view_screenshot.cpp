@@ -17,10 +17,8 @@
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s PICTURE.png\n", argv[0]);
+    if (!pemra::test::PictureFileGiven(argc, argv))
         return 2;
-    }
     QApplication application(argc, argv);
     pemra::InitialiseApplication();
     pemra::TFormZnak window;

@@ -29,6 +29,16 @@ inline bool ShowWindowWithFont(TFormZnak& window)
     return true;
 }
 
+// True when the program was given the one argument it takes, the picture's file; else it says
+// how it is called.
+inline bool PictureFileGiven(int argc, char* argv[])
+{
+    if (argc == 2)
+        return true;
+    std::fprintf(stderr, "usage: %s PICTURE.png\n", argv[0]);
+    return false;
+}
+
 // The area of the screen, as it shows it now, saved as a picture; false (told) when it cannot
 // be written.
 inline bool SaveScreenArea(QScreen& screen, const QRect& area, const char* file)

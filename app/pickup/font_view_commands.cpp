@@ -200,48 +200,46 @@ void FontViewCommands::MoveParts(std::vector<std::size_t> parts, std::size_t bef
     });
 }
 
-std::unique_ptr<QMimeData> FontViewCommands::ClipboardData(const std::vector<std::size_t>& parts) const
+std::optional<FontViewCommands::SelectedData> FontViewCommands::SelectedClipboardData() const
 {
+    std::optional<std::vector<std::size_t>> chosen = SelectedOrSay();
+    if (!chosen)
+        return std::nullopt;
+    const std::vector<std::size_t>& parts = *chosen;
     const std::optional<Text> text = GlyphBlocksText(m_reader, parts);
     const std::optional<std::vector<GlyphContent>> glyphs = GlyphContents(m_reader, parts);
     if (!text || !glyphs) {
         Refuse(glyph_edit_notices::kSelectionHasGap);
-        return nullptr;
+        return std::nullopt;
     }
-    return std::unique_ptr<QMimeData>(GlyphsMimeData(*text, *glyphs));
+    return SelectedData{std::move(*chosen), std::unique_ptr<QMimeData>(GlyphsMimeData(*text, *glyphs))};
 }
 
 void FontViewCommands::CopySelected()
 {
     m_hooks.run([this] {
-        const std::optional<std::vector<std::size_t>> parts = SelectedOrSay();
-        if (!parts)
+        std::optional<SelectedData> selected = SelectedClipboardData();
+        if (!selected)
             return;
-        std::unique_ptr<QMimeData> data = ClipboardData(*parts);
-        if (!data)
-            return;
-        QGuiApplication::clipboard()->setMimeData(data.release());
-        m_hooks.status(QString::fromUtf8("V schránke: ") + GlyphCountText(parts->size()));
+        QGuiApplication::clipboard()->setMimeData(selected->data.release());
+        m_hooks.status(QString::fromUtf8("V schránke: ") + GlyphCountText(selected->parts.size()));
     });
 }
 
 void FontViewCommands::CutSelected()
 {
     m_hooks.run([this] {
-        const std::optional<std::vector<std::size_t>> parts = SelectedOrSay();
-        if (!parts)
+        std::optional<SelectedData> selected = SelectedClipboardData();
+        if (!selected)
             return;
-        std::unique_ptr<QMimeData> data = ClipboardData(*parts);
-        if (!data)
-            return;
-        const GlyphEditPlan plan = PlanDeleteGlyphs(m_reader, m_state.OffsetListing(), *parts);
+        const GlyphEditPlan plan = PlanDeleteGlyphs(m_reader, m_state.OffsetListing(), selected->parts);
         // Refused: nothing goes to the clipboard either, so nothing seems cut that is not.
         if (plan.Refused()) {
             Refuse(plan.refusal);
             return;
         }
-        QGuiApplication::clipboard()->setMimeData(data.release());
-        Apply(plan, QString::fromUtf8("Vystrihnúť ") + GlyphCountText(parts->size()));
+        QGuiApplication::clipboard()->setMimeData(selected->data.release());
+        Apply(plan, QString::fromUtf8("Vystrihnúť ") + GlyphCountText(selected->parts.size()));
     });
 }
 

@@ -73,9 +73,13 @@ private:
     // True when the names may go in: those that will not assemble are asked about once.
     bool MayUseNames(const std::vector<GlyphContent>& glyphs, std::optional<std::int64_t> offset);
     void Refuse(std::string_view notice) const;
-    // The selected glyphs as the clipboard holds them; nothing after saying why when the
-    // selection holds a gap.
-    std::unique_ptr<QMimeData> ClipboardData(const std::vector<std::size_t>& parts) const;
+    // The selected glyphs and the clipboard's data of them; nothing after saying why when
+    // nothing is selected or the selection holds a gap.
+    struct SelectedData {
+        std::vector<std::size_t> parts;
+        std::unique_ptr<QMimeData> data;
+    };
+    std::optional<SelectedData> SelectedClipboardData() const;
 
     EditorState& m_state;
     const GlyphReader& m_reader;
