@@ -1,5 +1,7 @@
 #include "overview_list.h"
 
+#include "kept_scroll_bar_style.h"
+
 #include <QScrollBar>
 #include <QStyle>
 
@@ -16,6 +18,11 @@ OverviewList::OverviewList(QWidget* parent) : QListView(parent)
     setWrapping(true);
     setResizeMode(QListView::Adjust);
     setUniformItemSizes(true);
+    // The bars repaint whole at each activation of the window; they are copied, not drawn anew.
+    auto* barStyle = new KeptScrollBarStyle;
+    barStyle->setParent(this);
+    verticalScrollBar()->setStyle(barStyle);
+    horizontalScrollBar()->setStyle(barStyle);
 }
 
 bool OverviewList::CellsFixed() const
