@@ -7,13 +7,20 @@
 #include "kept_scroll_bar_style.h"
 #include "line_list.h"
 #include "listing_generator.h"
+#include "overview_list.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStringListModel>
 #include <QStyleFactory>
+#include <QStyledItemDelegate>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +216,85 @@ TEST(KeptScrollBarStyleTest, ABarIsTheBarTheStyleDrawsAtEveryPositionAndState)
     keptBar.resize(16, 140);
     plainBar.resize(16, 140);
     expectSame("shorter");
+}
+
+// Paints each row as its number, the selected ones highlighted; remembers what it painted.
+class CountingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {40, 30}; }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painted.push_back(index.row());
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+    mutable std::vector<int> painted;
+};
+
+TEST(OverviewActivationTest, AWindowActivatedOrNotRepaintsOnlyTheCellsItChanges)
+{
+    QStringList rows;
+    for (int row = 0; row < 300; ++row)
+        rows << QString::number(row);
+    QStringListModel model(rows);
+    CountingDelegate delegate;
+    // The overview's window with the focus in another of its fields, as when a name is typed
+    // into its text preview.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(&window);
+    auto* list = new OverviewList(&window);
+    layout->addWidget(field);
+    layout->addWidget(list);
+    list->setGridSize({40, 30});
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setModel(&model);
+    list->setItemDelegate(&delegate);
+    window.resize(300, 240);
+    QWidget other;
+    other.resize(100, 100);
+    window.show();
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    list->setCurrentIndex(model.index(4));
+    list->selectionModel()->select(model.index(7), QItemSelectionModel::Select);
+    field->setFocus();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    ASSERT_TRUE(window.isActiveWindow());
+
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const auto shown = [&] { return screen->grabWindow(window.winId()).toImage(); };
+    for (QWidget* activated : {&other, static_cast<QWidget*>(&window)}) {
+        delegate.painted.clear();
+        QApplication::setActiveWindow(activated);
+        QApplication::processEvents();
+        ASSERT_EQ(window.isActiveWindow(), activated == &window);
+        std::vector<int> painted = delegate.painted;
+        std::sort(painted.begin(), painted.end());
+        painted.erase(std::unique(painted.begin(), painted.end()), painted.end());
+        // The current and the selected cell, and what lies between them in one rectangle; not
+        // the screen full of cells.
+        EXPECT_TRUE(std::binary_search(painted.begin(), painted.end(), 4));
+        EXPECT_TRUE(std::binary_search(painted.begin(), painted.end(), 7));
+        EXPECT_LE(painted.size(), 10u) << painted.size() << " cells";
+        // What is on the screen is what painting every cell gives.
+        const QImage partly = shown();
+        list->viewport()->repaint();
+        QApplication::processEvents();
+        EXPECT_EQ(shown(), partly);
+    }
+
+    // Colours of their own for an inactive window: every cell again.
+    QPalette colours = list->palette();
+    colours.setColor(QPalette::Inactive, QPalette::Base, QColor(0xF0, 0xF0, 0xE0));
+    list->setPalette(colours);
+    QApplication::processEvents();
+    delegate.painted.clear();
+    QApplication::setActiveWindow(&other);
+    QApplication::processEvents();
+    EXPECT_GT(delegate.painted.size(), 20u);
 }
 
 }  // namespace

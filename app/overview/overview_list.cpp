@@ -74,15 +74,25 @@ int OverviewList::LayoutWidth() const
     return width;
 }
 
+OverviewList::GridShape OverviewList::Shape() const
+{
+    const int width = LayoutWidth();
+    const QSize grid = gridSize();
+    GridShape shape;
+    shape.columns = std::max(1, width / grid.width());
+    // Narrower than one cell, the list view wraps before the first cell too: a row left empty.
+    shape.topMargin = width < grid.width() ? grid.height() : 0;
+    return shape;
+}
+
 int OverviewList::Columns() const
 {
-    return std::max(1, LayoutWidth() / gridSize().width());
+    return Shape().columns;
 }
 
 int OverviewList::TopMargin() const
 {
-    // Narrower than one cell, the list view wraps before the first cell too: a row left empty.
-    return LayoutWidth() < gridSize().width() ? gridSize().height() : 0;
+    return Shape().topMargin;
 }
 
 QSize OverviewList::ContentsSize() const
@@ -96,19 +106,25 @@ QSize OverviewList::ContentsSize() const
 
 QRect OverviewList::CellRect(int row) const
 {
-    const int columns = Columns();
+    return CellRect(row, Shape());
+}
+
+QRect OverviewList::CellRect(int row, const GridShape& shape) const
+{
     const QSize grid = gridSize();
-    return QRect(QPoint((row % columns) * grid.width(), TopMargin() + (row / columns) * grid.height()), grid);
+    return QRect(QPoint((row % shape.columns) * grid.width(), shape.topMargin + (row / shape.columns) * grid.height()),
+                 grid);
 }
 
 std::vector<int> OverviewList::RowsIn(const QRect& area) const
 {
     std::vector<int> rows;
-    const QRect a = area.normalized().translated(0, -TopMargin());
+    const GridShape shape = Shape();
+    const QRect a = area.normalized().translated(0, -shape.topMargin);
     const int count = RowCount();
     if (a.isEmpty() || count <= 0 || a.right() < 0 || a.bottom() < 0)
         return rows;
-    const int columns = Columns();
+    const int columns = shape.columns;
     const QSize grid = gridSize();
     const int firstRow = std::max(0, a.top()) / grid.height();
     const int lastRow = std::min((count - 1) / columns, a.bottom() / grid.height());

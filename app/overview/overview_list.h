@@ -63,8 +63,15 @@ private:
     int TopMargin() const;
     // The size of the whole grid of cells, as the list view reports it.
     QSize ContentsSize() const;
+    // How the grid stands: its cells in a row, and the height above the first row.
+    struct GridShape {
+        int columns = 1;
+        int topMargin = 0;
+    };
+    GridShape Shape() const;
     // A row's cell in the grid's own coordinates.
     QRect CellRect(int row) const;
+    QRect CellRect(int row, const GridShape& shape) const;
     // The rows whose cells meet `area` (the grid's coordinates), in order.
     std::vector<int> RowsIn(const QRect& area) const;
     QModelIndex Row(int row) const;
@@ -75,6 +82,12 @@ private:
     bool DroppingOnItself(const QDropEvent* event, const QModelIndex& index) const;
     // Repaints every cell from `row` on, which an added or removed row moves.
     void RepaintFrom(int row);
+    // Whether the palette's colours for an inactive window differ from the active ones only in
+    // the selection's highlight.
+    bool ActivationChangesOnlySelection() const;
+    // Repaints the cells on the screen that a change of the window's activation changes: the
+    // selected ones, the current one, and those under the pointer or a drop.
+    void UpdateCellsShownActive();
 
     // The first row added or removed since the last layout, or -1.
     int m_changedFrom = -1;

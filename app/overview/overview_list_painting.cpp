@@ -40,11 +40,44 @@ bool OverviewList::viewportEvent(QEvent* event)
                 viewport()->update(visualRect(m_hover));
             m_hover = QPersistentModelIndex();
             break;
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            // The list view repaints every cell on the screen when its window gains or loses the
+            // activation (as at each box opened over it). A cell is painted in the active
+            // colours whatever the window; only the selection's highlight has inactive colours.
+            if (ActivationChangesOnlySelection()) {
+                UpdateCellsShownActive();
+                return true;
+            }
+            break;
         default:
             break;
         }
     }
     return QListView::viewportEvent(event);
+}
+
+bool OverviewList::ActivationChangesOnlySelection() const
+{
+    const QPalette& colours = palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto which = static_cast<QPalette::ColorRole>(role);
+        if (which != QPalette::Highlight && which != QPalette::HighlightedText &&
+            colours.brush(QPalette::Active, which) != colours.brush(QPalette::Inactive, which))
+            return false;
+    }
+    return true;
+}
+
+void OverviewList::UpdateCellsShownActive()
+{
+    const QItemSelectionModel* selections = selectionModel();
+    const QModelIndex current = currentIndex();
+    for (int row : RowsIn(viewport()->rect().translated(horizontalOffset(), verticalOffset()))) {
+        const QModelIndex index = Row(row);
+        if (index == current || index == m_hover || index == m_dropTarget || (selections && selections->isSelected(index)))
+            viewport()->update(visualRect(index));
+    }
 }
 
 QAbstractItemView::DropIndicatorPosition OverviewList::DropPosition(const QPoint& point, const QModelIndex& index) const
@@ -179,9 +212,13 @@ void OverviewList::paintEvent(QPaintEvent* event)
     const int maxHeight = std::max(viewport()->height(), ContentsSize().height());
 
     // Only the cells the event's rectangle meets, as the item view's state paints them.
-    for (int row : RowsIn(event->rect().translated(horizontalOffset(), verticalOffset()))) {
+    const GridShape shape = Shape();
+    const QPoint scrolled(horizontalOffset(), verticalOffset());
+    for (int row : RowsIn(event->rect().translated(scrolled))) {
+        if (isRowHidden(row))
+            continue;
         const QModelIndex index = Row(row);
-        option.rect = visualRect(index);
+        option.rect = CellRect(row, shape).translated(-scrolled);
         option.rect.setHeight(std::min(maxHeight, option.rect.height()));
         option.state = state;
         if (selections && selections->isSelected(index))
