@@ -14,11 +14,13 @@
 #include <QListView>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -133,9 +135,13 @@ void MoveAndBack(benchmark::State& state, bool last)
         view.Press(last ? Qt::Key_Up : Qt::Key_Down, Qt::ControlModifier);
         view.Press(last ? Qt::Key_Down : Qt::Key_Up, Qt::ControlModifier);
     }
+    // Two steps an iteration, as many as the history keeps.
+    const QUndoStack& history = view.window->History();
+    int steps = 2 * static_cast<int>(state.iterations());
+    if (history.undoLimit() > 0)
+        steps = std::min(steps, history.undoLimit());
     const std::vector<std::size_t> selected = view.overview->SelectedParts();
-    if (selected != std::vector<std::size_t>{part} ||
-        view.window->History().count() != 2 * static_cast<int>(state.iterations()))
+    if (selected != std::vector<std::size_t>{part} || history.count() != steps)
         state.SkipWithError("the glyph did not move there and back");
 }
 
