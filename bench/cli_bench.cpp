@@ -3,7 +3,8 @@
 //   - start-up of --version against a C program that prints one line;
 //   - import of every character of 5x8.pcf.gz against FreeType reading them all and the same
 //     bytes written to two files;
-//   - info of a pair of 100 000 glyphs against cat reading its two files.
+//   - info of a pair of 100 000 glyphs against cat reading its two files, and against a program
+//     reading them whole into memory (small pages, huge pages) and counting their lines.
 #include "editor_state.h"
 #include "listing_files.h"
 #include "read_whole_file.h"
@@ -183,12 +184,53 @@ void BM_InfoOf100000GlyphsAgainstReadingThePair(benchmark::State& state)
         editor.GenerateGlyphs(glyphs);
         SaveListings(editor, pair);
     }
-    // The floor is a program spawned as info is, reading both files through to their ends: cat,
-    // whose output goes to /dev/null as info's does (it reads in blocks of 128 KiB and writes
-    // them on, so it neither keeps the files in memory nor skips their bytes).
-    Alternate(
-        state, [&] { Spawn({PEMRA_ZNAK, "info", pair.string()}); },
-        [&] { Spawn({kCat, pair.string(), pair.string() + ".off"}); });
+    // The floors are programs spawned as info is, reading both files through to their ends:
+    //   - cat, whose output goes to /dev/null as info's does (it reads in blocks of 128 KiB and
+    //     writes them on, so it neither keeps the files in memory nor skips their bytes);
+    //   - read_pair_floor, which reads each file whole into memory and counts its lines, as any
+    //     program that looks at the whole pair must: into malloc'd memory (small pages), and
+    //     into memory advised for huge pages.
+    const std::string code = pair.string();
+    const std::string offsets = code + ".off";
+    if (Spawn({READ_PAIR_FLOOR, "plain", code, offsets}) != 0 || Spawn({READ_PAIR_FLOOR, "huge", code, offsets}) != 0) {
+        state.SkipWithError("the floor cannot read the pair");
+        return;
+    }
+    const std::vector<std::function<void()>> floors = {
+        [&] { Spawn({kCat, code, offsets}); },
+        [&] { Spawn({READ_PAIR_FLOOR, "plain", code, offsets}); },
+        [&] { Spawn({READ_PAIR_FLOOR, "huge", code, offsets}); },
+    };
+    // Each iteration runs info and every floor once, the order turned by one each time.
+    std::vector<double> infoTimes;
+    std::vector<std::vector<double>> floorTimes(floors.size());
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i <= floors.size(); ++i) {
+            const std::size_t which = (turn + i) % (floors.size() + 1);
+            if (which == floors.size()) {
+                state.ResumeTiming();
+                infoTimes.push_back(Seconds([&] { Spawn({PEMRA_ZNAK, "info", code}); }));
+                state.PauseTiming();
+            } else {
+                floorTimes[which].push_back(Seconds(floors[which]));
+            }
+        }
+        ++turn;
+        state.ResumeTiming();
+    }
+    const double info = Median(infoTimes);
+    const double cat = Median(floorTimes[0]);
+    const double read = Median(floorTimes[1]);
+    const double readHuge = Median(floorTimes[2]);
+    state.counters["program_ms"] = info * 1e3;
+    state.counters["floor_ms"] = cat * 1e3;
+    state.counters["ratio"] = info / cat;
+    state.counters["read_ms"] = read * 1e3;
+    state.counters["ratio_read"] = info / read;
+    state.counters["read_huge_ms"] = readHuge * 1e3;
+    state.counters["ratio_read_huge"] = info / readHuge;
 }
 BENCHMARK(BM_InfoOf100000GlyphsAgainstReadingThePair)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -18,6 +18,23 @@ void CopyBytes(char* to, const char* from, std::size_t count)
 
 }  // namespace
 
+void ByteBlockDelete::operator()(char* block) const noexcept
+{
+    if (aligned)
+        ::operator delete[](block, std::align_val_t{ByteBuffer::kLargeBlockAlignment});
+    else
+        delete[] block;
+}
+
+ByteBuffer::Block ByteBuffer::MakeBlock(std::size_t capacity)
+{
+    // Neither fills its bytes: they are written next.
+    if (capacity >= kLargeBlockAlignment)
+        return Block(static_cast<char*>(::operator new[](capacity, std::align_val_t{kLargeBlockAlignment})),
+                     ByteBlockDelete{true});
+    return Block(new char[capacity], ByteBlockDelete{false});
+}
+
 ByteBuffer& ByteBuffer::operator=(const ByteBuffer& other)
 {
     if (this != &other)
@@ -46,7 +63,7 @@ void ByteBuffer::Reserve(std::size_t capacity)
 {
     if (capacity <= m_capacity)
         return;
-    auto block = std::make_unique_for_overwrite<char[]>(capacity);
+    Block block = MakeBlock(capacity);
     CopyBytes(block.get(), m_data.get(), m_size);
     m_data = std::move(block);
     m_capacity = capacity;
@@ -92,7 +109,7 @@ void ByteBuffer::Replace(std::size_t at, std::size_t count, std::string_view byt
     if (size > m_capacity || inside) {
         // Built anew: also when the bytes come from this buffer, which moving would overwrite.
         const std::size_t capacity = size > m_capacity ? std::max(size, 2 * m_capacity) : m_capacity;
-        auto block = std::make_unique_for_overwrite<char[]>(capacity);
+        Block block = MakeBlock(capacity);
         CopyBytes(block.get(), m_data.get(), at);
         CopyBytes(block.get() + at, bytes.data(), bytes.size());
         CopyBytes(block.get() + at + bytes.size(), m_data.get() + at + count, tail);

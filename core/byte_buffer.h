@@ -9,13 +9,27 @@
 
 namespace pemra {
 
+// Frees a block of a ByteBuffer as it was made: aligned (large) or not.
+struct ByteBlockDelete {
+    bool aligned = false;
+    void operator()(char* block) const noexcept;
+};
+
 // A growable run of bytes that, unlike std::string, can grow without writing its new bytes
 // first: a file is read straight into it (SpareData, then Grow), so a listing of 27 MB is
 // written once, by the read, and not filled with zeros beforehand.
 //
 // Growing keeps the bytes held; the bytes past Size() are undefined until written.
+//
+// A block of kLargeBlockAlignment bytes or more starts on a multiple of kLargeBlockAlignment
+// (2 MiB, the large page of x86-64 and of most arm64 systems), so that every whole large page of
+// it lies inside it: a reader of files can then ask the system to back the bytes it reads with
+// large pages, one fault for 2 MiB instead of 512 (file_bytes.h). Its tail past the last whole
+// large page costs nothing more than in a block of any other start.
 class ByteBuffer {
 public:
+    static constexpr std::size_t kLargeBlockAlignment = std::size_t{2} << 20;
+
     ByteBuffer() = default;
     explicit ByteBuffer(std::string_view bytes) { Append(bytes); }
     ByteBuffer(const ByteBuffer& other) : ByteBuffer(other.View()) {}
@@ -52,7 +66,10 @@ public:
     void Clear();
 
 private:
-    std::unique_ptr<char[]> m_data;
+    using Block = std::unique_ptr<char[], ByteBlockDelete>;
+    static Block MakeBlock(std::size_t capacity);
+
+    Block m_data;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
 };

@@ -2,11 +2,36 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace pemra {
+
+namespace {
+
+// Asks the system to back the whole large pages among the bytes from from on with large pages:
+// a listing of 23 MB then costs 11 faults instead of 5 700, each of which takes longer than
+// reading its 4 KiB. Only the whole large pages the bytes cover are advised, so that the part
+// of the room past the last of them stays in small pages and is used as it is written. Only
+// advice: where the system has no large pages, or refuses, the bytes go to small ones.
+void AdviseLargePages(char* from, std::size_t bytes)
+{
+    constexpr std::uintptr_t kPage = ByteBuffer::kLargeBlockAlignment;
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(from) + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(from) + bytes) & ~(kPage - 1);
+#ifdef MADV_HUGEPAGE
+    if (start < end)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)start;
+    (void)end;
+#endif
+}
+
+}  // namespace
 
 ByteBuffer ReadToEnd(int fd, std::size_t expected, std::size_t limit)
 {
@@ -15,6 +40,7 @@ ByteBuffer ReadToEnd(int fd, std::size_t expected, std::size_t limit)
     constexpr std::size_t kLookPastEnd = 4096;
     ByteBuffer bytes;
     bytes.Reserve(std::min(expected, limit) + kLookPastEnd);
+    AdviseLargePages(bytes.SpareData(), std::min(expected, limit));
     for (;;) {
         if (bytes.Size() > limit)
             throw std::system_error(EFBIG, std::generic_category());

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace pemra {
 namespace {
@@ -85,6 +87,48 @@ TEST(ByteBufferTest, GrowingPastTheRoomAndPlacesPastTheEndAreErrors)
     buffer.Clear();
     EXPECT_EQ(buffer.Capacity(), 0u);
     EXPECT_EQ(buffer.View(), "");
+}
+
+bool StartsOnLargePage(const ByteBuffer& buffer)
+{
+    return reinterpret_cast<std::uintptr_t>(buffer.Data()) % ByteBuffer::kLargeBlockAlignment == 0;
+}
+
+// Blocks of 2 MiB or more start on a large page's boundary, however they were made (reserved,
+// grown by an append, made anew by a replacement, copied); their bytes are kept through every
+// change of block, small blocks and large ones freed each as it was made.
+TEST(ByteBufferTest, LargeBlocksStartOnALargePageAndKeepTheirBytes)
+{
+    constexpr std::size_t kLarge = ByteBuffer::kLargeBlockAlignment;
+    std::string model(kLarge - 100, '\0');
+    for (std::size_t i = 0; i < model.size(); ++i)
+        model[i] = static_cast<char>(i * 13 + i / 4093);
+    for (const std::size_t reserved : {std::size_t{0}, kLarge - 1, kLarge, kLarge + 1, 5 * kLarge + 12345}) {
+        ByteBuffer buffer;
+        buffer.Reserve(reserved);
+        if (reserved >= kLarge) {
+            EXPECT_TRUE(StartsOnLargePage(buffer)) << reserved;
+        }
+        buffer.Append(model);
+        buffer.Append(model);  // past 2 MiB now, whatever was reserved
+        ASSERT_GE(buffer.Capacity(), kLarge);
+        EXPECT_TRUE(StartsOnLargePage(buffer)) << reserved;
+        buffer.Replace(10, 5, buffer.View().substr(1000, 3 * kLarge / 2));  // from itself: a new block
+        std::string expected = model + model;
+        expected.replace(10, 5, expected.substr(1000, 3 * kLarge / 2));
+        ASSERT_EQ(std::string(buffer.View()), expected) << reserved;
+        EXPECT_TRUE(StartsOnLargePage(buffer)) << reserved;
+        const ByteBuffer copy = buffer;
+        EXPECT_EQ(copy.View(), buffer.View());
+        EXPECT_TRUE(StartsOnLargePage(copy)) << reserved;
+        ByteBuffer moved;
+        moved.Reserve(100);
+        moved = std::move(buffer);  // the small block is freed, the large one taken
+        EXPECT_EQ(moved.View(), copy.View());
+        moved.Truncate(50);
+        moved.Clear();
+        EXPECT_EQ(moved.Capacity(), 0u);
+    }
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // What info finds in a pair: the label rules, names used twice, bytes past 255, the pair check
 // and an offset that does not convert, each at its line.
 #include "editor_state.h"
+#include "label_rules.h"
+#include "listing_lines.h"
 #include "pair_findings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace pemra {
 namespace {
@@ -46,6 +51,65 @@ TEST(PairFindingsTest, ANameUsedTwiceCountsOnlyWithAnotherOffset)
     EXPECT_EQ(findings[0].otherLine, 1u);
     EXPECT_EQ(findings[0].otherOffset, 0);
     EXPECT_EQ(findings[0].glyph, Text("X"));
+}
+
+// The name problems of a long offset listing, its lines read a batch at a time, are those of a
+// plain reading line by line with a map of first uses: in the order of the lines, a broken name
+// before its second use on the same line, across the batches' edges, past lines that are no
+// offset lines.
+TEST(PairFindingsTest, NameProblemsOfALongListingAreThoseOfAPlainReading)
+{
+    std::vector<std::pair<Text, int>> glyphs;
+    for (int i = 0; i < 300; ++i) {
+        // A few names again and again, some that will not assemble, at offsets that now and
+        // then repeat a first use's.
+        Text name = i % 7 == 0 ? "a b" + std::to_string(i % 21) : "N" + std::to_string(i % 45 == 0 ? i : i % 53);
+        glyphs.push_back({name, i % 5 == 0 ? (i % 53) * 5 : -1});
+    }
+    const auto state = Generated(glyphs);
+    for (const std::size_t at : {std::size_t{0}, std::size_t{31}, std::size_t{32}, std::size_t{100}, std::size_t{250}})
+        state->OffsetListing().Insert(at, "; no offset line");
+
+    std::vector<PairFinding> expected;
+    std::map<std::string, std::pair<std::size_t, std::int64_t>> firstUses;
+    const LineList& offsets = state->OffsetListing();
+    for (std::size_t i = 0; i < offsets.Count(); ++i) {
+        const std::optional<EquLine> equ = ReadEquLine(offsets.Get(i));
+        if (!equ)
+            continue;
+        const std::string name(equ->name);
+        if (CheckLabel(name).verdict == LabelVerdict::Broken) {
+            PairFinding finding;
+            finding.kind = Kind::NameWillNotAssemble;
+            finding.line = i + 1;
+            finding.glyph = name;
+            expected.push_back(finding);
+        }
+        const auto [first, added] = firstUses.try_emplace(name, i + 1, equ->offset);
+        if (!added && first->second.second != equ->offset) {
+            PairFinding finding;
+            finding.kind = Kind::NameUsedTwice;
+            finding.line = i + 1;
+            finding.glyph = name;
+            finding.otherLine = first->second.first;
+            finding.otherOffset = first->second.second;
+            expected.push_back(finding);
+        }
+    }
+    const auto kinds = [&expected](Kind kind) {
+        return std::count_if(expected.begin(), expected.end(), [kind](const PairFinding& f) { return f.kind == kind; });
+    };
+    ASSERT_GT(kinds(Kind::NameWillNotAssemble), 20);
+    ASSERT_GT(kinds(Kind::NameUsedTwice), 20);
+    const std::vector<PairFinding> found = FindNameProblems(offsets);
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(found[i].line, expected[i].line) << i;
+        EXPECT_EQ(found[i].glyph, expected[i].glyph) << i;
+        EXPECT_EQ(found[i].otherLine, expected[i].otherLine) << i;
+        EXPECT_EQ(found[i].otherOffset, expected[i].otherOffset) << i;
+    }
 }
 
 TEST(PairFindingsTest, NamesThatWillNotAssembleAreEachFound)
