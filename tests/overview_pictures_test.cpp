@@ -259,31 +259,35 @@ TEST(OverviewActivationTest, AWindowActivatedOrNotRepaintsOnlyTheCellsItChanges)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     list->setCurrentIndex(model.index(4));
     list->selectionModel()->select(model.index(7), QItemSelectionModel::Select);
-    field->setFocus();
-    QApplication::setActiveWindow(&window);
-    QApplication::processEvents();
-    ASSERT_TRUE(window.isActiveWindow());
-
     QScreen* screen = QGuiApplication::primaryScreen();
     const auto shown = [&] { return screen->grabWindow(window.winId()).toImage(); };
-    for (QWidget* activated : {&other, static_cast<QWidget*>(&window)}) {
-        delegate.painted.clear();
-        QApplication::setActiveWindow(activated);
+
+    // With the focus in the other field, then in the list itself.
+    for (QWidget* focused : {static_cast<QWidget*>(field), static_cast<QWidget*>(list)}) {
+        QApplication::setActiveWindow(&window);
+        focused->setFocus();
         QApplication::processEvents();
-        ASSERT_EQ(window.isActiveWindow(), activated == &window);
-        std::vector<int> painted = delegate.painted;
-        std::sort(painted.begin(), painted.end());
-        painted.erase(std::unique(painted.begin(), painted.end()), painted.end());
-        // The current and the selected cell, and what lies between them in one rectangle; not
-        // the screen full of cells.
-        EXPECT_TRUE(std::binary_search(painted.begin(), painted.end(), 4));
-        EXPECT_TRUE(std::binary_search(painted.begin(), painted.end(), 7));
-        EXPECT_LE(painted.size(), 10u) << painted.size() << " cells";
-        // What is on the screen is what painting every cell gives.
-        const QImage partly = shown();
-        list->viewport()->repaint();
-        QApplication::processEvents();
-        EXPECT_EQ(shown(), partly);
+        ASSERT_TRUE(window.isActiveWindow());
+        ASSERT_TRUE(focused->hasFocus());
+        for (QWidget* activated : {&other, static_cast<QWidget*>(&window)}) {
+            delegate.painted.clear();
+            QApplication::setActiveWindow(activated);
+            QApplication::processEvents();
+            ASSERT_EQ(window.isActiveWindow(), activated == &window);
+            std::vector<int> painted = delegate.painted;
+            std::sort(painted.begin(), painted.end());
+            painted.erase(std::unique(painted.begin(), painted.end()), painted.end());
+            // The current and the selected cell, and what lies between them in one rectangle;
+            // not the screen full of cells.
+            EXPECT_TRUE(std::binary_search(painted.begin(), painted.end(), 4)) << focused->metaObject()->className();
+            EXPECT_TRUE(std::binary_search(painted.begin(), painted.end(), 7)) << focused->metaObject()->className();
+            EXPECT_LE(painted.size(), 10u) << painted.size() << " cells, " << focused->metaObject()->className();
+            // What is on the screen is what painting the whole window again gives.
+            const QImage partly = shown();
+            window.repaint();
+            QApplication::processEvents();
+            EXPECT_EQ(shown(), partly) << focused->metaObject()->className();
+        }
     }
 
     // Colours of their own for an inactive window: every cell again.

@@ -46,6 +46,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -88,6 +90,10 @@ private:
     // Repaints the cells on the screen that a change of the window's activation changes: the
     // selected ones, the current one, and those under the pointer or a drop.
     void UpdateCellsShownActive();
+    // The list view's handling of a change of focus; at a change of the window's activation,
+    // without repainting every cell on the screen.
+    template <typename Handler>
+    void FollowFocus(QFocusEvent* event, Handler handler);
 
     // The first row added or removed since the last layout, or -1.
     int m_changedFrom = -1;

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QDragMoveEvent>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -67,6 +68,37 @@ bool OverviewList::ActivationChangesOnlySelection() const
             return false;
     }
     return true;
+}
+
+template <typename Handler>
+void OverviewList::FollowFocus(QFocusEvent* event, Handler handler)
+{
+    if (event->reason() != Qt::ActiveWindowFocusReason || !Arithmetic() || !ActivationChangesOnlySelection() ||
+        !updatesEnabled() || !viewport()->updatesEnabled()) {
+        handler();
+        return;
+    }
+    // The widget and the item view repaint it whole when it gains or loses the focus, every cell
+    // included. What follows the focus here is the frame around the cells and the current cell;
+    // the cells' pictures do not change with the window's activation (see viewportEvent).
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    viewport()->setAttribute(Qt::WA_UpdatesDisabled, true);
+    handler();
+    viewport()->setAttribute(Qt::WA_UpdatesDisabled, false);
+    setAttribute(Qt::WA_UpdatesDisabled, false);
+    update(QRegion(rect()).subtracted(viewport()->geometry()));
+    if (currentIndex().isValid())
+        viewport()->update(visualRect(currentIndex()));
+}
+
+void OverviewList::focusInEvent(QFocusEvent* event)
+{
+    FollowFocus(event, [&] { QListView::focusInEvent(event); });
+}
+
+void OverviewList::focusOutEvent(QFocusEvent* event)
+{
+    FollowFocus(event, [&] { QListView::focusOutEvent(event); });
 }
 
 void OverviewList::UpdateCellsShownActive()
