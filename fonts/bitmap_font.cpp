@@ -308,9 +308,27 @@ FontGlyph BitmapFont::Glyph(char32_t character) const
             glyph.cutDots.push_back({static_cast<int>(std::clamp<std::int64_t>(column, INT32_MIN, INT32_MAX)),
                                      static_cast<int>(std::clamp<std::int64_t>(row, INT32_MIN, INT32_MAX))});
     };
+    // A negative pitch stores the rows from the bottom up.
+    const auto rowStart = [&bitmap, pitch](unsigned r) {
+        return bitmap.buffer + (pitch >= 0 ? r : bitmap.rows - 1 - r) * (pitch >= 0 ? pitch : -pitch);
+    };
+    if (mono && top >= 0 && top + bitmap.rows <= GlyphPattern::kRows && left >= 0 &&
+        left + bitmap.width <= GlyphPattern::kColumns) {
+        // The usual glyph of a 5 x 8 font: one byte a row, wholly in the cell, nothing cut.
+        const auto inBitmap = static_cast<std::uint8_t>(0xFFu << (8 - bitmap.width));
+        for (unsigned r = 0; r < bitmap.rows; ++r) {
+            auto bits = static_cast<std::uint8_t>(rowStart(r)[0] & inBitmap);
+            while (bits != 0) {
+                const int at = std::countl_zero(bits);
+                bits = static_cast<std::uint8_t>(bits & ~(0x80u >> at));
+                glyph.pattern.SetCell(static_cast<int>((left + at) * GlyphPattern::kRows + top + r), true);
+            }
+        }
+        glyph.fit = FontGlyph::Fit::Whole;
+        return glyph;
+    }
     for (unsigned r = 0; r < bitmap.rows; ++r) {
-        // A negative pitch stores the rows from the bottom up.
-        const unsigned char* line = bitmap.buffer + (pitch >= 0 ? r : bitmap.rows - 1 - r) * (pitch >= 0 ? pitch : -pitch);
+        const unsigned char* line = rowStart(r);
         const std::int64_t row = top + r;
         if (!mono) {
             for (unsigned c = 0; c < bitmap.width; ++c)
