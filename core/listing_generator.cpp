@@ -1,5 +1,6 @@
 #include "listing_generator.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -60,7 +61,7 @@ char* PutBits(char* at, std::uint8_t byte)
     return at + kBitTextSize;
 }
 
-// The numbers of one glyph's lines, each written out once, and the lines' sizes.
+// The numbers of one glyph's lines, each written out once, its column bytes and the offset after it.
 struct GlyphNumbers {
     Digits start;
     Digits hex;
