@@ -312,7 +312,8 @@ FontGlyph BitmapFont::Glyph(char32_t character) const
     const auto rowStart = [&bitmap, pitch](unsigned r) {
         return bitmap.buffer + (pitch >= 0 ? r : bitmap.rows - 1 - r) * (pitch >= 0 ? pitch : -pitch);
     };
-    if (mono && top >= 0 && top + bitmap.rows <= GlyphPattern::kRows && left >= 0 &&
+    // A bitmap of no columns may have rows but no buffer: the loops below read none of it.
+    if (mono && bitmap.width > 0 && top >= 0 && top + bitmap.rows <= GlyphPattern::kRows && left >= 0 &&
         left + bitmap.width <= GlyphPattern::kColumns) {
         // The usual glyph of a 5 x 8 font: one byte a row, wholly in the cell, nothing cut.
         const auto inBitmap = static_cast<std::uint8_t>(0xFFu << (8 - bitmap.width));
