@@ -3,8 +3,11 @@
 //   - start-up of --version against a C program that prints one line;
 //   - import of every character of 5x8.pcf.gz against a program that reads them all through
 //     FreeType and writes the same bytes to two files (and the same work inside this process);
-//   - info of a pair of 100 000 glyphs against cat reading its two files.
+//   - info of a pair of 100 000 glyphs against cat reading its two files;
+// and the import's own work in this process, without a floor.
+#include "bitmap_font.h"
 #include "editor_state.h"
+#include "font_import.h"
 #include "listing_files.h"
 #include "read_whole_file.h"
 
@@ -203,6 +206,26 @@ void BM_ImportWholeFontAgainstFreeTypeAndWrite(benchmark::State& state)
     state.counters["glyphs"] = static_cast<double>(std::count(offsets.begin(), offsets.end(), '\n'));
 }
 BENCHMARK(BM_ImportWholeFontAgainstFreeTypeAndWrite)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The import's own work inside this process, without the process start and the pair commit:
+// the font opened, the run of every character planned and generated into the listings. Steadier
+// than the spawned runs above, for the program's share of them.
+void BM_ImportWorkWithoutStartOrSave(benchmark::State& state)
+{
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        const BitmapFont font = BitmapFont::Open(kMiscFixed);
+        EditorState editor;
+        const FontImport run = PlanFontImport(&font, font.Characters(), 0, editor.LastGlyphName());
+        if (run.Refused() != FontImport::Refusal::None || !editor.GenerateGlyphs(run.NamedGlyphs())) {
+            state.SkipWithError("the run was refused");
+            return;
+        }
+        lines = editor.CodeListing().Count();
+    }
+    state.counters["glyphs"] = static_cast<double>(lines / 7);
+}
+BENCHMARK(BM_ImportWorkWithoutStartOrSave)->Unit(benchmark::kMillisecond);
 
 void BM_InfoOf100000GlyphsAgainstReadingThePair(benchmark::State& state)
 {
