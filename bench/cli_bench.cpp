@@ -1,11 +1,14 @@
 // pemra-znak against the floors of the machine, each pair measured alternately (spawned and
 // waited for where a program runs), the medians and their ratio as counters:
 //   - start-up of --version against a C program that prints one line;
-//   - import of every character of 5x8.pcf.gz against FreeType reading them all and the same
-//     bytes written to two files;
+//   - import of every character of 5x8.pcf.gz against a program that reads them all through
+//     FreeType and writes the same bytes to two files (and the same work inside this process);
 //   - info of a pair of 100 000 glyphs against cat reading its two files, and against a program
-//     reading them whole into memory (small pages, huge pages) and counting their lines.
+//     reading them whole into memory (small pages, huge pages) and counting their lines;
+// and the import's own work in this process, without a floor.
+#include "bitmap_font.h"
 #include "editor_state.h"
+#include "font_import.h"
 #include "listing_files.h"
 #include "read_whole_file.h"
 
@@ -75,30 +78,49 @@ double Seconds(const std::function<void()>& run)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The program and its floor, one after the other in turn; the iteration's time is the
-// program's, the counters the medians in milliseconds and the ratio.
-void Alternate(benchmark::State& state, const std::function<void()>& program, const std::function<void()>& floor)
+// A floor measured beside the program: the name of its counters, and its run.
+struct Floor {
+    std::string name;
+    std::function<void()> run;
+};
+
+// The program and its floors, one after the other in turn (the program first and last in
+// turns); the iteration's time is the program's, the counters the medians in milliseconds
+// and the program's ratio to each: the first floor's as floor_ms and ratio, each other's as
+// NAME_ms and ratio_NAME.
+void Alternate(benchmark::State& state, const std::function<void()>& program, const std::vector<Floor>& floors)
 {
     std::vector<double> programTimes;
-    std::vector<double> floorTimes;
+    std::vector<std::vector<double>> floorTimes(floors.size());
+    const auto runFloors = [&] {
+        for (std::size_t i = 0; i < floors.size(); ++i)
+            floorTimes[i].push_back(Seconds(floors[i].run));
+    };
     bool floorFirst = false;
     for (auto _ : state) {
         state.PauseTiming();
         if (floorFirst)
-            floorTimes.push_back(Seconds(floor));
+            runFloors();
         state.ResumeTiming();
         programTimes.push_back(Seconds(program));
         state.PauseTiming();
         if (!floorFirst)
-            floorTimes.push_back(Seconds(floor));
+            runFloors();
         floorFirst = !floorFirst;
         state.ResumeTiming();
     }
     const double programMedian = Median(programTimes);
-    const double floorMedian = Median(floorTimes);
     state.counters["program_ms"] = programMedian * 1e3;
-    state.counters["floor_ms"] = floorMedian * 1e3;
-    state.counters["ratio"] = programMedian / floorMedian;
+    for (std::size_t i = 0; i < floors.size(); ++i) {
+        const double floorMedian = Median(floorTimes[i]);
+        state.counters[i == 0 ? "floor_ms" : floors[i].name + "_ms"] = floorMedian * 1e3;
+        state.counters[i == 0 ? "ratio" : "ratio_" + floors[i].name] = programMedian / floorMedian;
+    }
+}
+
+void Alternate(benchmark::State& state, const std::function<void()>& program, const std::function<void()>& floor)
+{
+    Alternate(state, program, {{"floor", floor}});
 }
 
 void BM_StartupOfVersionAgainstOneLineC(benchmark::State& state)
@@ -158,16 +180,53 @@ void BM_ImportWholeFontAgainstFreeTypeAndWrite(benchmark::State& state)
     }
     const std::string code = ReadWholeFile(pair);
     const std::string offsets = ReadWholeFile(pair.string() + ".off");
+    const fs::path codeBytes = scratch.path / "bytes.kod";
+    const fs::path offsetBytes = scratch.path / "bytes.kod.off";
+    WriteFile(codeBytes, code);
+    WriteFile(offsetBytes, offsets);
+    const std::vector<std::string> floorRun = {IMPORT_FLOOR, kMiscFixed, codeBytes.string(), offsetBytes.string(),
+                                               (scratch.path / "floor.kod").string(),
+                                               (scratch.path / "floor.kod.off").string()};
+    if (Spawn(floorRun) != 0 || ReadWholeFile(scratch.path / "floor.kod") != code) {
+        state.SkipWithError("the floor failed");
+        return;
+    }
+    // The floor is a program spawned and waited for as the import is (IMPORT_FLOOR): FreeType
+    // reading every character, then the pair's bytes, read from the files prepared above,
+    // written to two files with one fsync each. A floor inside the benchmark's own process
+    // pays no process start and no dynamic linking, which no spawned command can match; it is
+    // kept beside it (in_process_ms, ratio_in_process) to show what the start costs.
     Alternate(
         state, [&] { Spawn({PEMRA_ZNAK, "import", kMiscFixed, "--all", "--force", "-o", pair.string()}); },
-        [&] {
-            benchmark::DoNotOptimize(ReadWholeFontWithFreeType());
-            WriteFile(scratch.path / "floor.kod", code);
-            WriteFile(scratch.path / "floor.kod.off", offsets);
-        });
+        {{"floor", [&] { Spawn(floorRun); }},
+         {"in_process", [&] {
+              benchmark::DoNotOptimize(ReadWholeFontWithFreeType());
+              WriteFile(scratch.path / "floor.kod", code);
+              WriteFile(scratch.path / "floor.kod.off", offsets);
+          }}});
     state.counters["glyphs"] = static_cast<double>(std::count(offsets.begin(), offsets.end(), '\n'));
 }
 BENCHMARK(BM_ImportWholeFontAgainstFreeTypeAndWrite)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The import's own work inside this process, without the process start and the pair commit:
+// the font opened, the run of every character planned and generated into the listings. Steadier
+// than the spawned runs above, for the program's share of them.
+void BM_ImportWorkWithoutStartOrSave(benchmark::State& state)
+{
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        const BitmapFont font = BitmapFont::Open(kMiscFixed);
+        EditorState editor;
+        const FontImport run = PlanFontImport(&font, font.Characters(), 0, editor.LastGlyphName());
+        if (run.Refused() != FontImport::Refusal::None || !editor.GenerateGlyphs(run.NamedGlyphs())) {
+            state.SkipWithError("the run was refused");
+            return;
+        }
+        lines = editor.CodeListing().Count();
+    }
+    state.counters["glyphs"] = static_cast<double>(lines / 7);
+}
+BENCHMARK(BM_ImportWorkWithoutStartOrSave)->Unit(benchmark::kMillisecond);
 
 void BM_InfoOf100000GlyphsAgainstReadingThePair(benchmark::State& state)
 {

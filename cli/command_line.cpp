@@ -5,9 +5,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <new>
+#include <string_view>
 
 namespace pemra::cli {
 
@@ -16,6 +19,9 @@ namespace {
 constexpr char kExitStatuses[] =
     "Exit status: 0 done; 1 a finding (info, check) or refused input; 2 a usage error;\n"
     "3 gpasm missing, failing or out of time.\n";
+
+// The commands that run on their own; "help" names the others, so it needs them all.
+constexpr std::string_view kCommandNames[] = {"import", "info", "show", "check", "export", "read", "formats"};
 
 // One line, as compilers give it: what is wrong, and where to look.
 int UsageError(const std::string& message)
@@ -162,14 +168,28 @@ int RunCommandLine(int argc, char** argv)
     app.footer(kExitStatuses);
     app.require_subcommand(1);
     Commands commands;
-    AddImport(app, commands.import);
-    AddInfo(app, commands.info);
-    AddShow(app, commands.show);
-    AddCheck(app, commands.check);
-    AddExport(app, commands.exportTo);
-    AddRead(app, commands.read);
-    app.add_subcommand("formats", "List the formats export writes and read reads");
-    app.add_subcommand("help", "Show the help of a command")->add_option("COMMAND", commands.helpTopic, "a command");
+    // A run of one command needs only that command's parser: setting up all of them costs
+    // more than the command itself takes to start. The help, an unknown word, and anything
+    // but a command first get them all.
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    const bool one = std::find(std::begin(kCommandNames), std::end(kCommandNames), first) != std::end(kCommandNames);
+    const auto wanted = [&](std::string_view name) { return !one || name == first; };
+    if (wanted("import"))
+        AddImport(app, commands.import);
+    if (wanted("info"))
+        AddInfo(app, commands.info);
+    if (wanted("show"))
+        AddShow(app, commands.show);
+    if (wanted("check"))
+        AddCheck(app, commands.check);
+    if (wanted("export"))
+        AddExport(app, commands.exportTo);
+    if (wanted("read"))
+        AddRead(app, commands.read);
+    if (wanted("formats"))
+        app.add_subcommand("formats", "List the formats export writes and read reads");
+    if (!one)
+        app.add_subcommand("help", "Show the help of a command")->add_option("COMMAND", commands.helpTopic, "a command");
     for (CLI::App* command : app.get_subcommands({}))
         command->footer(kExitStatuses);
 

@@ -1,7 +1,10 @@
 #include "character_names.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <iterator>
 #include <unordered_set>
 
 namespace pemra {
@@ -53,6 +56,26 @@ constexpr MarkedLetter kMarkedLetters[] = {
     {U'Ż', 'Z', "dot"},       {U'ż', 'z', "dot"},       {U'Ž', 'Z', "caron"},      {U'ž', 'z', "caron"},
 };
 
+// The names of the punctuation, by character: a look-up instead of a search of the table.
+constexpr auto kPunctuationByCharacter = [] {
+    std::array<const char*, 0x80> names{};
+    for (const PunctuationName& entry : kPunctuation)
+        names[static_cast<unsigned char>(entry.character)] = entry.name;
+    return names;
+}();
+
+// The entry of kMarkedLetters, plus one, of each character below the end of Latin Extended-A,
+// where all of them lie; 0 for the other characters.
+constexpr auto kMarkedLetterByCharacter = [] {
+    std::array<std::uint8_t, 0x180> entries{};
+    for (std::size_t i = 0; i < std::size(kMarkedLetters); ++i)
+        entries[kMarkedLetters[i].character] = static_cast<std::uint8_t>(i + 1);
+    return entries;
+}();
+static_assert(std::size(kMarkedLetters) < 0xFF);
+static_assert(std::ranges::all_of(kMarkedLetters, [](const MarkedLetter& entry) { return entry.character < 0x180; }),
+              "kMarkedLetterByCharacter covers every marked letter");
+
 bool IsLabelCharacter(char32_t c)
 {
     return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9') || c == U'_';
@@ -83,23 +106,46 @@ bool IsControl(char32_t c)
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
 
+// Each code above the one before: every character once.
+bool Rising(std::u32string_view text)
+{
+    return std::ranges::adjacent_find(text, std::greater_equal<>()) == text.end();
+}
+
+bool AllDistinct(std::u32string_view text)
+{
+    if (Rising(text))
+        return true;
+    std::u32string sorted(text);
+    std::ranges::sort(sorted);
+    return std::ranges::adjacent_find(sorted) == sorted.end();
+}
+
 }  // namespace
 
 Text GlyphNameFor(char32_t character)
 {
     if (IsLabelCharacter(character))
         return Text(1, static_cast<char>(character));
-    for (const PunctuationName& entry : kPunctuation) {
-        if (static_cast<char32_t>(static_cast<unsigned char>(entry.character)) == character)
-            return entry.name;
+    if (character < kPunctuationByCharacter.size() && kPunctuationByCharacter[character])
+        return kPunctuationByCharacter[character];
+    if (character < kMarkedLetterByCharacter.size() && kMarkedLetterByCharacter[character] != 0) {
+        const MarkedLetter& entry = kMarkedLetters[kMarkedLetterByCharacter[character] - 1];
+        const std::string_view mark = entry.mark;
+        Text name(2 + mark.size(), '_');
+        name[0] = entry.letter;
+        mark.copy(name.data() + 2, mark.size());
+        return name;
     }
-    for (const MarkedLetter& entry : kMarkedLetters) {
-        if (entry.character == character)
-            return Text(1, entry.letter) + "_" + entry.mark;
-    }
-    char code[16];
-    std::snprintf(code, sizeof code, "U%04X", static_cast<unsigned>(character));
-    return code;
+    // "U" and the code in capitals, at least four digits.
+    const auto code = static_cast<std::uint32_t>(character);
+    std::size_t digits = 4;
+    while (digits < 8 && (code >> (4 * digits)) != 0)
+        ++digits;
+    Text name(1 + digits, 'U');
+    for (std::size_t i = 0; i < digits; ++i)
+        name[digits - i] = "0123456789ABCDEF"[(code >> (4 * i)) & 0x0Fu];
+    return name;
 }
 
 char32_t Cp1250Character(unsigned char byte)
@@ -135,9 +181,15 @@ std::optional<char32_t> CharacterOfGlyphName(std::string_view name)
 
 std::u32string ChosenCharacters(std::u32string_view text)
 {
+    std::u32string chosen;
+    chosen.reserve(text.size());
+    if (Rising(text)) {
+        // Rising codes (a whole font, ranges in order) come once each: nothing to look up.
+        std::ranges::copy_if(text, std::back_inserter(chosen), [](char32_t c) { return !IsControl(c); });
+        return chosen;
+    }
     // A set of the characters seen, so that a long text (a whole font, a range of the command
     // line) costs its length, not its length squared.
-    std::u32string chosen;
     std::unordered_set<char32_t> seen;
     seen.reserve(text.size());
     for (const char32_t c : text) {
@@ -150,10 +202,20 @@ std::u32string ChosenCharacters(std::u32string_view text)
 std::vector<Text> RunGlyphNames(std::u32string_view characters, std::string_view lastGlyphName)
 {
     std::vector<Text> names;
+    names.reserve(characters.size());
+    if (AllDistinct(characters)) {
+        // Distinct characters have distinct names, and no name GlyphNameFor gives ends in a
+        // suffix the run adds ("_2"): only the name equal to the last glyph's takes one, "_2".
+        for (const char32_t c : characters) {
+            names.push_back(GlyphNameFor(c));
+            if (names.back() == lastGlyphName)
+                names.back() += "_2";
+        }
+        return names;
+    }
     std::unordered_set<Text> taken;
     if (!lastGlyphName.empty())
         taken.insert(Text(lastGlyphName));
-    names.reserve(characters.size());
     for (const char32_t c : characters) {
         const Text base = GlyphNameFor(c);
         Text name = base;

@@ -1,5 +1,6 @@
 #include "editor_state.h"
 
+#include "line_batch.h"
 #include "listing_generator.h"
 #include "whole_number.h"
 
@@ -8,6 +9,50 @@
 #include <vector>
 
 namespace pemra {
+
+namespace {
+
+// The most bytes a glyph's lines take besides its name (once in each listing), breaks
+// included: every decimal at its longest ("-2147483648"), the hexadecimal at eight digits.
+constexpr std::size_t kMostGlyphCodeBytes = 7 * 2 + (7 + 12 + 11) + 5 * (32 + 11) + 1;
+constexpr std::size_t kMostGlyphOffsetBytes = 2 + (7 + 11 + 8 + 3 + 11);
+
+// The lines of a batch one after the other, for LineList::AppendAll.
+class BatchLines {
+public:
+    explicit BatchLines(const LineBatch& batch) : m_batch(batch) {}
+
+    class Iterator {
+    public:
+        Iterator(const LineBatch& batch, std::size_t index) : m_batch(&batch), m_index(index) { Load(); }
+        const std::string_view& operator*() const { return m_line; }
+        Iterator& operator++()
+        {
+            ++m_index;
+            Load();
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_index != other.m_index; }
+
+    private:
+        void Load()
+        {
+            if (m_index < m_batch->size())
+                m_line = (*m_batch)[m_index];
+        }
+        const LineBatch* m_batch;
+        std::size_t m_index;
+        std::string_view m_line;
+    };
+
+    Iterator begin() const { return Iterator(m_batch, 0); }
+    Iterator end() const { return Iterator(m_batch, m_batch.size()); }
+
+private:
+    const LineBatch& m_batch;
+};
+
+}  // namespace
 
 EditorState::EditorState(EditorHooks hooks) : m_hooks(std::move(hooks))
 {
@@ -90,33 +135,35 @@ bool EditorState::GenerateGlyphs(std::span<const NamedGlyph> glyphs)
     if (glyphs.empty())
         return true;
 
-    // All of them or none, within what loading accepts (as GenerateGlyph).
-    std::vector<GeneratedGlyph> generated;
-    generated.reserve(glyphs.size());
+    // All of them or none, within what loading accepts (as GenerateGlyph). The lines are
+    // written into two batches first, each line's bytes straight into their place, and the
+    // listings take them from there.
+    std::size_t nameBytes = 0;
+    for (const NamedGlyph& glyph : glyphs)
+        nameBytes += glyph.name.size();
+    LineBatch codeLines;
+    LineBatch offsetLines;
+    codeLines.reserve(glyphs.size() * GeneratedGlyph::kCodeLineCount, nameBytes + glyphs.size() * kMostGlyphCodeBytes);
+    offsetLines.reserve(glyphs.size(), nameBytes + glyphs.size() * kMostGlyphOffsetBytes);
     std::int32_t offset = m_currentOffset;
-    std::size_t addedCode = 0;
-    std::size_t addedOffset = 0;
-    for (const NamedGlyph& glyph : glyphs) {
-        generated.push_back(GenerateListingLines(glyph.pattern, glyph.name, offset));
-        offset = generated.back().nextOffset;
-        addedCode += AppendedSize(generated.back().codeLines);
-        addedOffset += generated.back().offsetLine.size() + 2;
-    }
+    for (const NamedGlyph& glyph : glyphs)
+        offset = AddListingLines(glyph.pattern, glyph.name, offset, codeLines, offsetLines);
+    // Each line and its break: what AppendedSize counts.
+    const std::size_t addedCode = codeLines.TextForm().size();
+    const std::size_t addedOffset = offsetLines.TextForm().size();
     const std::size_t codeBytes = m_codeSize.Of(m_codeListing);
     const std::size_t offsetBytes = m_offsetSize.Of(m_offsetListing);
-    if (!GrowthFits(m_codeListing.Count(), codeBytes, glyphs.size() * GeneratedGlyph::kCodeLineCount, addedCode) ||
-        !GrowthFits(m_offsetListing.Count(), offsetBytes, glyphs.size(), addedOffset)) {
+    if (!GrowthFits(m_codeListing.Count(), codeBytes, codeLines.size(), addedCode) ||
+        !GrowthFits(m_offsetListing.Count(), offsetBytes, offsetLines.size(), addedOffset)) {
         ShowNotice(notices::kListingLimit);
         return false;
     }
 
-    for (GeneratedGlyph& lines : generated) {
-        m_offsetListing.Append(std::move(lines.offsetLine));
-        m_codeListing.AppendAll(lines.codeLines);
-    }
+    m_offsetListing.AppendAll(BatchLines(offsetLines));
+    m_codeListing.AppendAll(BatchLines(codeLines));
     m_offsetSize.Set(m_offsetListing, offsetBytes + addedOffset);
     m_codeSize.Set(m_codeListing, codeBytes + addedCode);
-    SetOffsetValue(generated.back().nextOffset);
+    SetOffsetValue(offset);
     SetLastNameValue(glyphs.back().name);
     m_pattern = glyphs.back().pattern;
     RedrawPreviews();

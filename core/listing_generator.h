@@ -1,6 +1,7 @@
 #pragma once
 
 #include "glyph_pattern.h"
+#include "line_batch.h"
 #include "listing_text.h"
 #include "text.h"
 
@@ -46,5 +47,11 @@ char NibbleToHexChar(unsigned nibble);
 
 GeneratedGlyph GenerateListingLines(const GlyphPattern& pattern, std::string_view name,
                                     std::int32_t startOffset);
+
+// The same lines written straight into the ends of two batches, with no text of their own:
+// the offset line into offsetLines, the seven code lines into codeLines. The offset after the
+// glyph (GeneratedGlyph::nextOffset).
+std::int32_t AddListingLines(const GlyphPattern& pattern, std::string_view name, std::int32_t startOffset,
+                             LineBatch& codeLines, LineBatch& offsetLines);
 
 }  // namespace pemra

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -78,8 +79,18 @@ std::string Gunzip(std::string_view packed)
     z_stream stream{};
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
         throw FontError(FontProblem::NotAFont, "cannot start unpacking");
+    // Room for what the trailer says the file unpacks to (the size modulo 2^32, as gzip keeps
+    // it), and a byte more, so that a true trailer needs no second buffer; a false one only
+    // costs growing.
+    std::size_t expected = packed.size() * 8 + 4096;
+    if (packed.size() >= 18) {
+        const auto byte = [&packed](std::size_t from_end) {
+            return std::uint32_t{static_cast<unsigned char>(packed[packed.size() - from_end])};
+        };
+        expected = std::uint32_t{byte(4) | byte(3) << 8 | byte(2) << 16 | byte(1) << 24} + std::size_t{1};
+    }
     std::string unpacked;
-    unpacked.resize(std::min<std::size_t>(kMaxFontFileSize + 1, packed.size() * 8 + 4096));
+    unpacked.resize(std::min<std::size_t>(kMaxFontFileSize + 1, std::max<std::size_t>(expected, 4096)));
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
     stream.avail_in = static_cast<uInt>(packed.size());
     int status = Z_OK;
@@ -287,23 +298,55 @@ FontGlyph BitmapFont::Glyph(char32_t character) const
     const std::int64_t top = std::int64_t{m_face->ascent} - ft->glyph->bitmap_top;
     const std::int64_t left = ft->glyph->bitmap_left;
     const std::int64_t pitch = bitmap.pitch;
-    for (unsigned r = 0; r < bitmap.rows; ++r) {
-        // A negative pitch stores the rows from the bottom up.
-        const unsigned char* line = bitmap.buffer + (pitch >= 0 ? r : bitmap.rows - 1 - r) * (pitch >= 0 ? pitch : -pitch);
-        for (unsigned c = 0; c < bitmap.width; ++c) {
-            const bool on = mono ? (line[c / 8] >> (7 - c % 8)) & 1 : line[c] >= 128;
-            if (!on)
-                continue;
-            const std::int64_t row = top + r;
-            const std::int64_t column = left + c;
-            if (row >= 0 && row < GlyphPattern::kRows && column >= 0 && column < GlyphPattern::kColumns) {
-                glyph.pattern.SetCell(static_cast<int>(column * GlyphPattern::kRows + row), true);
-                continue;
+    const auto place = [&glyph](std::int64_t row, std::int64_t column) {
+        if (row >= 0 && row < GlyphPattern::kRows && column >= 0 && column < GlyphPattern::kColumns) {
+            glyph.pattern.SetCell(static_cast<int>(column * GlyphPattern::kRows + row), true);
+            return;
+        }
+        ++glyph.cutDotCount;
+        if (glyph.cutDots.size() < kMaxListedCutDots)
+            glyph.cutDots.push_back({static_cast<int>(std::clamp<std::int64_t>(column, INT32_MIN, INT32_MAX)),
+                                     static_cast<int>(std::clamp<std::int64_t>(row, INT32_MIN, INT32_MAX))});
+    };
+    // A negative pitch stores the rows from the bottom up.
+    const auto rowStart = [&bitmap, pitch](unsigned r) {
+        return bitmap.buffer + (pitch >= 0 ? r : bitmap.rows - 1 - r) * (pitch >= 0 ? pitch : -pitch);
+    };
+    // A bitmap of no columns may have rows but no buffer: the loops below read none of it.
+    if (mono && bitmap.width > 0 && top >= 0 && top + bitmap.rows <= GlyphPattern::kRows && left >= 0 &&
+        left + bitmap.width <= GlyphPattern::kColumns) {
+        // The usual glyph of a 5 x 8 font: one byte a row, wholly in the cell, nothing cut.
+        const auto inBitmap = static_cast<std::uint8_t>(0xFFu << (8 - bitmap.width));
+        for (unsigned r = 0; r < bitmap.rows; ++r) {
+            auto bits = static_cast<std::uint8_t>(rowStart(r)[0] & inBitmap);
+            while (bits != 0) {
+                const int at = std::countl_zero(bits);
+                bits = static_cast<std::uint8_t>(bits & ~(0x80u >> at));
+                glyph.pattern.SetCell(static_cast<int>((left + at) * GlyphPattern::kRows + top + r), true);
             }
-            ++glyph.cutDotCount;
-            if (glyph.cutDots.size() < kMaxListedCutDots)
-                glyph.cutDots.push_back({static_cast<int>(std::clamp<std::int64_t>(column, INT32_MIN, INT32_MAX)),
-                                         static_cast<int>(std::clamp<std::int64_t>(row, INT32_MIN, INT32_MAX))});
+        }
+        glyph.fit = FontGlyph::Fit::Whole;
+        return glyph;
+    }
+    for (unsigned r = 0; r < bitmap.rows; ++r) {
+        const unsigned char* line = rowStart(r);
+        const std::int64_t row = top + r;
+        if (!mono) {
+            for (unsigned c = 0; c < bitmap.width; ++c)
+                if (line[c] >= 128)
+                    place(row, left + c);
+            continue;
+        }
+        // Eight dots a byte, the leftmost in the high bit: only the dots that are on are
+        // visited, left to right, and the bits past the bitmap's width are not dots.
+        for (unsigned first = 0; first < bitmap.width; first += 8) {
+            const unsigned dots = std::min(8u, bitmap.width - first);
+            auto bits = static_cast<std::uint8_t>(line[first / 8] & (0xFFu << (8 - dots)));
+            while (bits != 0) {
+                const int at = std::countl_zero(bits);
+                bits = static_cast<std::uint8_t>(bits & ~(0x80u >> at));
+                place(row, left + first + static_cast<unsigned>(at));
+            }
         }
     }
     glyph.fit = glyph.cutDotCount == 0 ? FontGlyph::Fit::Whole : FontGlyph::Fit::Clipped;

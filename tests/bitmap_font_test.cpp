@@ -208,6 +208,20 @@ TEST(BdfPlacement, CutsWhatFallsOutsideTheCellAndSaysWhich)
     EXPECT_EQ(Picture(left.pattern), ".....\n.....\n.....\n.....\n.....\n.....\n#....\n.....\n");
 }
 
+// A bitmap of no columns (FreeType gives it rows but no buffer) is a glyph of no dots, read
+// without touching its missing rows; the glyph beside it is read as ever.
+TEST(BdfPlacement, ABitmapOfNoColumnsHasNoDots)
+{
+    const BitmapFont font = BitmapFont::Open(kData / "zero_width.bdf");
+    const FontGlyph empty = font.Glyph(U'E');
+    EXPECT_EQ(empty.fit, Fit::Whole);
+    EXPECT_EQ(empty.pattern, GlyphPattern{});
+    EXPECT_EQ(empty.cutDotCount, 0u);
+    const FontGlyph period = font.Glyph(U'.');
+    EXPECT_EQ(period.fit, Fit::Whole);
+    EXPECT_EQ(Picture(period.pattern), ".....\n.....\n.....\n.....\n.....\n.....\n..#..\n.....\n");
+}
+
 // A 13-pixel strike is offered as it is: placed by its ascent of 11, not scaled, and cut.
 TEST(BdfPlacement, TallerStrikeIsPlacedUnscaledAndCut)
 {

@@ -65,6 +65,55 @@ TEST(GlyphNames, RunNamesAreUniqueAndNeverRepeatTheLastGlyph)
     EXPECT_EQ(RunGlyphNames(U"čč", "c_caron"), (std::vector<Text>{"c_caron_2", "c_caron_3"}));
 }
 
+// Past the table of letters with marks, controls, and the largest codes: "U" and the code.
+TEST(GlyphNames, OtherCharactersAreTheirCodes)
+{
+    const NameCase cases[] = {
+        {U'\u0001', "U0001"}, {U'\u007F', "U007F"}, {U'\u0085', "U0085"}, {U'\u017F', "U017F"},
+        {U'\u0180', "U0180"}, {U'\uFFFF', "UFFFF"}, {U'\U00010000', "U10000"}, {U'\U0010FFFF', "U10FFFF"},
+        {char32_t{0xFFFFFFFF}, "UFFFFFFFF"},
+    };
+    for (const NameCase& c : cases)
+        EXPECT_EQ(GlyphNameFor(c.character), c.name) << static_cast<unsigned>(c.character);
+}
+
+TEST(GlyphNames, ChosenCharactersInRisingOrderLeaveOutOnlyControls)
+{
+    EXPECT_EQ(ChosenCharacters(U"\u0001ABC\u007F\u0085\u00A0č"), U"ABC\u00A0č");
+    EXPECT_EQ(ChosenCharacters(U"\u0001\u0002"), U"");
+    EXPECT_EQ(ChosenCharacters(U"z"), U"z");
+}
+
+// The names of the rule itself: a name already taken gets the first free "_2", "_3", ...
+std::vector<Text> NamesTakingTheFirstFree(std::u32string_view characters, std::string_view lastGlyphName)
+{
+    std::vector<Text> names;
+    std::set<Text> taken;
+    if (!lastGlyphName.empty())
+        taken.insert(Text(lastGlyphName));
+    for (const char32_t c : characters) {
+        Text name = GlyphNameFor(c);
+        for (int suffix = 2; taken.count(name) != 0; ++suffix)
+            name = GlyphNameFor(c) + "_" + std::to_string(suffix);
+        taken.insert(name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+TEST(GlyphNames, RunNamesFollowTheRuleForAnyCharactersAndLastName)
+{
+    std::u32string rising;
+    for (char32_t c = 0x20; c < 0x250; ++c)
+        rising += c;
+    const std::u32string runs[] = {rising, U"ZYXčČ_a", U"AB", U"BA", U"AAA", U"čAč", U"€", U""};
+    const std::string lastNames[] = {"", "A", "A_2", "A_3", "c_caron", "c_caron_2", "U20AC", "_", "SPACE", "Q_9"};
+    for (const std::u32string& run : runs)
+        for (const std::string& last : lastNames)
+            EXPECT_EQ(RunGlyphNames(run, last), NamesTakingTheFirstFree(run, last))
+                << "after " << last << ", " << run.size() << " characters";
+}
+
 }  // namespace
 }  // namespace pemra
 

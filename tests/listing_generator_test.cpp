@@ -88,6 +88,76 @@ TEST(ListingGeneratorTest, TheNameIsCopiedVerbatim)
     EXPECT_EQ(glyph.codeLines[0], " ;znak " + name + "   offset = 0");
 }
 
+// Every byte's bit text, bit 7 first, a space after bit 4; and its two hex digits.
+TEST(ListingGeneratorTest, EveryByteIsWrittenInHexAndBits)
+{
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        GlyphPattern pattern;
+        for (int row = 0; row < 8; ++row)
+            pattern.SetCell(2 * 8 + row, (byte >> row) & 1u);
+        std::string bits;
+        for (int bit = 7; bit >= 0; --bit)
+            bits += std::string((byte >> bit) & 1u ? "1" : "0") + (bit == 4 ? " " : "");
+        const std::string digits = "0123456789ABCDEF";
+        const std::string hex = {digits[byte >> 4], digits[byte & 15u]};
+        EXPECT_EQ(GenerateListingLines(pattern, "b", 40).codeLines[3], "        RETLW 0x" + hex + "  ;42  " + bits)
+            << byte;
+    }
+}
+
+struct BatchCase {
+    std::string name;
+    std::int32_t start;
+};
+
+// The lines written into batches are the lines GenerateListingLines gives, each followed by
+// CR LF after what the batches held, and the same offset follows.
+TEST(ListingGeneratorTest, BatchesGetTheSameLines)
+{
+    const BatchCase cases[] = {
+        {"A", 0},           {"", 7},
+        {"O_double_acute", 255}, {" a;b \xE8\x9E ", 256},
+        {"neg", -5},        {"wrap", 2147483646},
+        {"min", std::numeric_limits<std::int32_t>::min()}, {"hex", 0x7FFFFFF0},
+        {std::string(300, 'x'), 99999},
+    };
+    const GlyphPattern patterns[] = {GlyphPattern{}, test::LetterA(), test::AllCellsOn()};
+    for (const GlyphPattern& pattern : patterns) {
+        LineBatch code;
+        LineBatch offsets;
+        code.push_back("before");
+        offsets.push_back("before");
+        std::string codeText = "before\r\n";
+        std::string offsetText = "before\r\n";
+        for (const BatchCase& c : cases) {
+            const GeneratedGlyph glyph = GenerateListingLines(pattern, c.name, c.start);
+            const std::size_t first = code.size();
+            EXPECT_EQ(AddListingLines(pattern, c.name, c.start, code, offsets), glyph.nextOffset) << c.start;
+            ASSERT_EQ(code.size(), first + GeneratedGlyph::kCodeLineCount);
+            for (std::size_t i = 0; i < GeneratedGlyph::kCodeLineCount; ++i) {
+                EXPECT_EQ(code[first + i], glyph.codeLines[i]) << c.start << " line " << i;
+                codeText += glyph.codeLines[i] + "\r\n";
+            }
+            EXPECT_EQ(offsets[offsets.size() - 1], glyph.offsetLine) << c.start;
+            offsetText += glyph.offsetLine + "\r\n";
+        }
+        EXPECT_EQ(code.TextForm(), codeText);
+        EXPECT_EQ(offsets.TextForm(), offsetText);
+    }
+}
+
+TEST(ListingGeneratorTest, LongestNumbersAreWrittenWhole)
+{
+    const GeneratedGlyph glyph = GenerateListingLines(GlyphPattern{}, "m", std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(glyph.offsetLine, "OFFSET_m   EQU   0x80000000  ;-2147483648");
+    EXPECT_EQ(glyph.codeLines[0], " ;znak m   offset = -2147483648");
+    EXPECT_EQ(glyph.codeLines[1], "        RETLW 0x00  ;-2147483648  0000 0000");
+    EXPECT_EQ(glyph.codeLines[5], "        RETLW 0x00  ;-2147483644  0000 0000");
+    EXPECT_EQ(GenerateListingLines(GlyphPattern{}, "f", -1).offsetLine, "OFFSET_f   EQU   0xFFFFFFFF  ;-1");
+    EXPECT_EQ(GenerateListingLines(GlyphPattern{}, "f", 0x10000000).offsetLine,
+              "OFFSET_f   EQU   0x10000000  ;268435456");
+}
+
 TEST(ListingGeneratorTest, NibbleToHexCharGivesUppercaseDigits)
 {
     const std::string digits = "0123456789ABCDEF";
