@@ -1,5 +1,7 @@
 #include "line_list.h"
 
+#include "line_batch.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -309,19 +311,35 @@ void LineList::Assign(std::vector<Text> lines, bool lastLineBroken)
 
 void LineList::ReplaceLines(std::size_t first, std::vector<Text> lines)
 {
-    if (first > m_ends.size() || lines.size() > m_ends.size() - first)
+    ReplaceLinesWith(first, lines.size(), [&lines](std::size_t i) { return std::string_view(lines[i]); });
+}
+
+void LineList::ReplaceLines(std::size_t first, const LineBatch& lines, std::size_t from, std::size_t count)
+{
+    if (from > lines.size() || count > lines.size() - from)
+        throw std::out_of_range("LineList::ReplaceLines: the batch holds fewer lines");
+    ReplaceLinesWith(first, count, [&lines, from](std::size_t i) { return lines[from + i]; });
+}
+
+template <typename LineAt>
+void LineList::ReplaceLinesWith(std::size_t first, std::size_t count, LineAt lineAt)
+{
+    if (first > m_ends.size() || count > m_ends.size() - first)
         throw std::out_of_range("LineList::ReplaceLines: the lines are not all in the list");
-    if (lines.empty())
+    if (count == 0)
         return;
-    const std::size_t count = lines.size();
     // The replaced lines keep their breaks; the bytes after them move once.
     const std::size_t start = Start(first);
     const std::size_t end = End(m_ends[first + count - 1]) + BreakLength(m_ends[first + count - 1]);
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        size += lineAt(i).size() + BreakLength(m_ends[first + i]);
     Text middle;
+    middle.reserve(size);
     std::vector<LineEnd> ends;
     ends.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        middle += lines[i];
+        middle += lineAt(i);
         const std::size_t breakLength = BreakLength(m_ends[first + i]);
         ends.push_back(Entry(start + middle.size(), breakLength));
         middle.append(m_bytes.Data() + End(m_ends[first + i]), breakLength);

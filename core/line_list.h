@@ -84,6 +84,8 @@ public:
     virtual void LinesChanging(std::size_t /*first*/, std::size_t /*count*/) {}
 };
 
+class LineBatch;
+
 // An ordered list of 8-bit text lines; the code listing and the offset listing are two of them.
 //
 // Its text form ends every line with CR LF. Reading a text splits it at CR LF, a lone CR or a
@@ -106,6 +108,9 @@ public:
     // Rewrites lines first .. first + lines.size() - 1 in place, as one change; the lines keep
     // their breaks. Throws std::out_of_range when they are not all in the list.
     void ReplaceLines(std::size_t first, std::vector<Text> lines);
+    // The same with count lines of the batch from its line `from` on, each read where it
+    // stands in the batch.
+    void ReplaceLines(std::size_t first, const LineBatch& lines, std::size_t from, std::size_t count);
     // Inserts a line before line index; at Count() it appends.
     void Insert(std::size_t index, Text line);
     // Replaces every line, with the ending of the last line given as it is.
@@ -160,6 +165,9 @@ public:
     void RemoveObserver(LineListObserver* observer) { std::erase(m_observers, observer); }
 
 private:
+    // ReplaceLines of count lines, the line at i given by lineAt(i).
+    template <typename LineAt>
+    void ReplaceLinesWith(std::size_t first, std::size_t count, LineAt lineAt);
     // Each entry: the offset where the line's bytes end, shifted left by 2, with the length of
     // the break that follows it (0, 1 or 2 bytes) in the low bits. The buffer never holds more
     // than kMaxLineListBytes, so the offset always fits.

@@ -94,7 +94,7 @@ void ApplySplice(LineList& listing, const LineSplice& splice)
 {
     const std::size_t common = std::min(splice.removed, splice.lines.size());
     if (common > 0)
-        listing.ReplaceLines(splice.first, splice.lines.Texts(0, common));
+        listing.ReplaceLines(splice.first, splice.lines, 0, common);
     if (splice.lines.size() > common)
         InsertLines(listing, splice.first + common, splice.lines.Texts(common, splice.lines.size()));
     else if (splice.removed > common)

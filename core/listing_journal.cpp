@@ -58,13 +58,27 @@ void ListingJournal::LinesReplaced()
     m_replacing = false;
 }
 
+namespace {
+
+LineBatch LinesOf(const LineList& list, std::size_t first, std::size_t count)
+{
+    LineBatch lines;
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        bytes += list.Get(first + i).size();
+    lines.reserve(count, bytes);
+    for (std::size_t i = 0; i < count; ++i)
+        lines.push_back(list.Get(first + i));
+    return lines;
+}
+
+}  // namespace
+
 void ListingJournal::LinesChanging(std::size_t first, std::size_t count)
 {
-    std::vector<Text> lines;
-    lines.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        lines.emplace_back(m_list.Get(first + i));
-    m_edits.push_back({Kind::Changed, first, count, std::move(lines)});
+    Edit edit{Kind::Changed, first, count, {}};
+    edit.changed = LinesOf(m_list, first, count);
+    m_edits.push_back(std::move(edit));
 }
 
 void ListingJournal::LinesChanged(std::size_t, std::size_t)
@@ -73,12 +87,9 @@ void ListingJournal::LinesChanged(std::size_t, std::size_t)
 
 void ListingJournal::SwapLines(Edit& edit)
 {
-    std::vector<Text> current;
-    current.reserve(edit.count);
-    for (std::size_t i = 0; i < edit.count; ++i)
-        current.emplace_back(m_list.Get(edit.first + i));
-    m_list.ReplaceLines(edit.first, std::move(edit.lines));
-    edit.lines = std::move(current);
+    LineBatch current = LinesOf(m_list, edit.first, edit.count);
+    m_list.ReplaceLines(edit.first, edit.changed, 0, edit.count);
+    edit.changed = std::move(current);
 }
 
 std::vector<Text> ListingJournal::TakeLines(std::size_t first, std::size_t count)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "line_batch.h"
 #include "line_list.h"
 
 #include <cstddef>
@@ -40,8 +41,10 @@ private:
         std::size_t first = 0;
         std::size_t count = 0;
         // The lines the list does not hold in the edit's current direction: appended or inserted
-        // lines while taken back, a removed line, the other side of a change.
+        // lines while taken back, a removed line.
         std::vector<Text> lines;
+        // The other side of a change, in one text however many lines it holds.
+        LineBatch changed{};
         // The other side of a whole replacement: the list's buffer and line ends as they were,
         // which cost one copy however many lines they hold.
         std::optional<SplitText> contents = std::nullopt;

@@ -1,3 +1,4 @@
+#include "line_batch.h"
 #include "line_list.h"
 #include "listing_limits.h"
 
@@ -119,6 +120,27 @@ TEST(LineListTest, LinesAreReplacedInPlaceKeepingTheirBreaks)
     EXPECT_THROW(list.ReplaceLines(4, {"x", "y"}), std::out_of_range);
     EXPECT_THROW(list.ReplaceLines(6, {}), std::out_of_range);
     EXPECT_EQ(LinesOf(list), (Lines{"a", "B", "long line", "end", "more"}));
+}
+
+TEST(LineListTest, LinesOfABatchReplaceLinesAsTheirTextsDo)
+{
+    LineBatch batch;
+    for (const char* line : {"x", "B", "long line", "y"})
+        batch.push_back(line);
+    LineList fromTexts;
+    LineList fromBatch;
+    for (LineList* list : {&fromTexts, &fromBatch})
+        list->SetText("a\nbb\r\nccc\rdddd");
+    fromTexts.ReplaceLines(1, {"B", "long line"});
+    fromBatch.ReplaceLines(1, batch, 1, 2);
+    EXPECT_EQ(LinesOf(fromBatch), (Lines{"a", "B", "long line", "dddd"}));
+    // The breaks kept: the lone LF and CR are still one byte each.
+    EXPECT_EQ(fromBatch.Contents().Bytes(), fromTexts.Contents().Bytes());
+    EXPECT_EQ(fromBatch.Contents().ShortBreaks(), 2u);
+
+    EXPECT_THROW(fromBatch.ReplaceLines(0, batch, 3, 2), std::out_of_range);
+    EXPECT_THROW(fromBatch.ReplaceLines(3, batch, 0, 2), std::out_of_range);
+    EXPECT_EQ(LinesOf(fromBatch), (Lines{"a", "B", "long line", "dddd"}));
 }
 
 TEST(LineListTest, CountsLinesAndTheBreaksThatGrowWhenWritten)
