@@ -140,12 +140,9 @@ LineCounts CountLinesAndBreaks(std::string_view text)
     return counts;
 }
 
-std::string_view LineList::Line(std::size_t index) const
+void LineList::FailPastTheEnd()
 {
-    if (index >= m_ends.size())
-        throw std::out_of_range("LineList::Line");
-    const std::size_t start = Start(index);
-    return m_bytes.View().substr(start, End(m_ends[index]) - start);
+    throw std::out_of_range("LineList::Line");
 }
 
 void LineList::CheckRoom(std::size_t adding) const

@@ -120,7 +120,14 @@ public:
     // std::out_of_range for an index past the end. (A view, not a copy: a copy would make
     // views into it dangle the moment it is read.)
     std::string_view Get(std::size_t index) const { return Line(index); }
-    std::string_view Line(std::size_t index) const;
+    // Inline: the readers of a listing ask for hundreds of thousands of lines.
+    std::string_view Line(std::size_t index) const
+    {
+        if (index >= m_ends.size())
+            FailPastTheEnd();
+        const std::size_t start = Start(index);
+        return std::string_view(m_bytes.Data() + start, End(m_ends[index]) - start);
+    }
     bool Empty() const { return m_ends.empty(); }
     // Calls visit(line) for every line in order, as Line would give them, without looking up
     // each line on its own: for those who read a whole listing.
@@ -183,6 +190,7 @@ private:
     {
         return index == 0 ? 0 : End(m_ends[index - 1]) + BreakLength(m_ends[index - 1]);
     }
+    [[noreturn]] static void FailPastTheEnd();
     void PushLine(std::string_view line);
     // Exchanges the lines with those of contents, as one whole replacement.
     void Swap(SplitText& contents);
