@@ -49,6 +49,13 @@ public:
     std::size_t Bytes() const { return m_bytes.Size(); }
     // False when there were more lines than maxLines; such a text cannot be taken into a list.
     bool Complete() const { return m_lines == m_ends.size(); }
+    // The text back as it was given, the split dropped.
+    ByteBuffer TakeText() &&
+    {
+        ByteBuffer text = std::move(m_bytes);
+        *this = SplitText();
+        return text;
+    }
 
 private:
     friend class LineList;

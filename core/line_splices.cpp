@@ -153,16 +153,18 @@ bool ReplaceWhole(LineList& listing, std::vector<LineSplice>& splices, std::size
     const bool unbroken = !listing.LastLineBroken() && text.Size() >= kBreak.size();
     if (unbroken)
         text.Truncate(text.Size() - kBreak.size());
-    const LineCounts counts = CountLinesAndBreaks(text.View());
-    if (counts.lines != linesAfter || counts.shortBreaks != 0) {
+    // Split once: the split is the check and, when it holds, the listing's new lines.
+    SplitText split(std::move(text));
+    if (split.Lines() != linesAfter || split.ShortBreaks() != 0) {
         if (taken) {
+            text = std::move(split).TakeText();
             if (unbroken)
                 text.Append(kBreak);
             splices[0].lines.PutBackTextForm(std::move(text));
         }
         return false;
     }
-    listing.SetText(SplitText(std::move(text)));
+    listing.SetText(std::move(split));
     return true;
 }
 

@@ -547,6 +547,40 @@ TEST(GlyphEditsTest, ALongListingWithALineOfALoneBreakIsChangedLineByLine)
     ExpectReaderFollows(pair);
 }
 
+TEST(GlyphEditsTest, ALongListingWithANameHoldingABreakIsChangedLineByLine)
+{
+    // Its text form would split the name's line in two: the listing is not replaced whole, and
+    // the renumbered lines the whole replacement tried are still the ones written line by line.
+    Pair pair({Numbered(ManyGlyphs(0, 1000), 0)});
+    GlyphPattern pattern;
+    pattern.SetCell(3, true);
+    // Added as the generator adds them, not read from a text, which would split the name.
+    const GeneratedGlyph broken = GenerateListingLines(pattern, "X\rY", 1000 * kBytesPerGlyph);
+    for (const Text& line : broken.codeLines)
+        pair.code.Append(line);
+    pair.offsets.Append(broken.offsetLine);
+    ASSERT_EQ(pair.reader.GlyphCount(), 1001u);
+    ChangeRecorder told;
+    pair.code.AddObserver(&told);
+    GlyphEditPlan plan = PlanDeleteGlyphs(pair.reader, pair.offsets, std::vector<std::size_t>{0});
+    ASSERT_FALSE(plan.Refused()) << plan.refusal;
+    ApplyGlyphEdit(pair.code, pair.offsets, std::move(*plan.edit), UndoPlan::Drop);
+    pair.code.RemoveObserver(&told);
+    EXPECT_EQ(std::count(told.events.begin(), told.events.end(), "replaced"), 0);
+    test::PairLines expected = Generated({Numbered(ManyGlyphs(1, 1000), 0)});
+    const GeneratedGlyph moved = GenerateListingLines(pattern, "X\rY", 999 * kBytesPerGlyph);
+    expected.code.insert(expected.code.end(), moved.codeLines.begin(), moved.codeLines.end());
+    expected.offsets.push_back(moved.offsetLine);
+    EXPECT_TRUE(LinesOf(pair.code) == expected.code);
+    EXPECT_TRUE(LinesOf(pair.offsets) == expected.offsets);
+    // The reader followed: a text read afresh would split the name, so its last part is asked.
+    ASSERT_EQ(pair.reader.GlyphCount(), 1000u);
+    const ListingPart& last = pair.reader.Part(pair.reader.PartCount() - 1);
+    ASSERT_TRUE(last.glyph.has_value());
+    EXPECT_EQ(last.glyph->name, "X\rY");
+    EXPECT_EQ(last.glyph->offset, 999 * kBytesPerGlyph);
+}
+
 TEST(GlyphEditsTest, PlacedLinesNameTheInsertedAndMovedGlyphsAfterTheChange)
 {
     Pair pair({Numbered("A B", 0), Gap(kHandLines), Numbered("C D E", 200)});
