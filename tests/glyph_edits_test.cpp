@@ -530,17 +530,24 @@ TEST(GlyphEditsTest, AChangeOfMostOfALongListingReplacesItWholeAndStillWritesWha
     }
 }
 
+// Deletes the first glyph; how often the code listing was replaced as a whole on the way.
+long WholeReplacementsOfDeletingTheFirstGlyph(Pair& pair)
+{
+    ChangeRecorder told;
+    pair.code.AddObserver(&told);
+    GlyphEditPlan plan = PlanDeleteGlyphs(pair.reader, pair.offsets, std::vector<std::size_t>{0});
+    EXPECT_FALSE(plan.Refused()) << plan.refusal;
+    if (plan.edit)
+        ApplyGlyphEdit(pair.code, pair.offsets, std::move(*plan.edit), UndoPlan::Drop);
+    pair.code.RemoveObserver(&told);
+    return std::count(told.events.begin(), told.events.end(), "replaced");
+}
+
 TEST(GlyphEditsTest, ALongListingWithALineOfALoneBreakIsChangedLineByLine)
 {
     Pair pair({Numbered(ManyGlyphs(0, 1000), 0), Gap({"; by hand"})});
     pair.code.SetText(pair.code.GetText() + "; lone\n; last\r\n");
-    ChangeRecorder told;
-    pair.code.AddObserver(&told);
-    GlyphEditPlan plan = PlanDeleteGlyphs(pair.reader, pair.offsets, std::vector<std::size_t>{0});
-    ASSERT_FALSE(plan.Refused()) << plan.refusal;
-    ApplyGlyphEdit(pair.code, pair.offsets, std::move(*plan.edit), UndoPlan::Drop);
-    pair.code.RemoveObserver(&told);
-    EXPECT_EQ(std::count(told.events.begin(), told.events.end(), "replaced"), 0);
+    EXPECT_EQ(WholeReplacementsOfDeletingTheFirstGlyph(pair), 0);
     EXPECT_TRUE(pair.code.HasForeignBreak(pair.code.Count() - 2));
     const test::PairLines expected = Generated({Numbered(ManyGlyphs(1, 1000), 0), Gap({"; by hand", "; lone", "; last"})});
     EXPECT_TRUE(pair.code.GetText() == TextOf(expected.code));
@@ -560,13 +567,7 @@ TEST(GlyphEditsTest, ALongListingWithANameHoldingABreakIsChangedLineByLine)
         pair.code.Append(line);
     pair.offsets.Append(broken.offsetLine);
     ASSERT_EQ(pair.reader.GlyphCount(), 1001u);
-    ChangeRecorder told;
-    pair.code.AddObserver(&told);
-    GlyphEditPlan plan = PlanDeleteGlyphs(pair.reader, pair.offsets, std::vector<std::size_t>{0});
-    ASSERT_FALSE(plan.Refused()) << plan.refusal;
-    ApplyGlyphEdit(pair.code, pair.offsets, std::move(*plan.edit), UndoPlan::Drop);
-    pair.code.RemoveObserver(&told);
-    EXPECT_EQ(std::count(told.events.begin(), told.events.end(), "replaced"), 0);
+    EXPECT_EQ(WholeReplacementsOfDeletingTheFirstGlyph(pair), 0);
     test::PairLines expected = Generated({Numbered(ManyGlyphs(1, 1000), 0)});
     const GeneratedGlyph moved = GenerateListingLines(pattern, "X\rY", 999 * kBytesPerGlyph);
     expected.code.insert(expected.code.end(), moved.codeLines.begin(), moved.codeLines.end());

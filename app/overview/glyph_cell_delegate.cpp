@@ -2,6 +2,7 @@
 
 #include "glyph_list_model.h"
 #include "glyph_pictures.h"
+#include "kept_pictures.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -59,19 +60,15 @@ void GlyphCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     KeepPicturesFor(option, pixelRatio);
     const QByteArray key = CellKey(*part, option);
     if (const QPixmap* kept = m_cells.object(key)) {
-        painter->drawPixmap(option.rect.topLeft(), *kept);
+        DrawInStrips(*painter, option.rect.topLeft(), *kept);
         return;
     }
-    auto picture = std::make_unique<QPixmap>(option.rect.size() * pixelRatio);
-    picture->setDevicePixelRatio(pixelRatio);
-    picture->fill(Qt::transparent);
-    {
-        QPainter cellPainter(picture.get());
+    std::unique_ptr<QPixmap> picture = PaintedPicture(option.rect.size(), pixelRatio, [&](QPainter& cellPainter) {
         QStyleOptionViewItem atOrigin = option;
         atOrigin.rect.moveTopLeft(QPoint(0, 0));
         PaintCell(&cellPainter, atOrigin, index, *part);
-    }
-    painter->drawPixmap(option.rect.topLeft(), *picture);
+    });
+    DrawInStrips(*painter, option.rect.topLeft(), *picture);
     const qsizetype bytes = static_cast<qsizetype>(picture->width()) * picture->height() * 4;
     m_cells.insert(key, picture.release(), bytes);
 }

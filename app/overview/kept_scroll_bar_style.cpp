@@ -1,11 +1,12 @@
 #include "kept_scroll_bar_style.h"
 
+#include "kept_pictures.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -65,21 +66,6 @@ QByteArray BarKey(const QStyleOptionSlider& bar)
     return QByteArray(reinterpret_cast<const char*>(&fixed), sizeof fixed);
 }
 
-// Copies the picture in strips: the raster engine hands a copy of more than about a hundred rows
-// to its thread pool and waits for it, which costs more than the copy of a bar.
-void DrawInStrips(QPainter& painter, QPoint at, const QPixmap& picture)
-{
-    constexpr int kStripRows = 64;
-    const qreal ratio = picture.devicePixelRatio();
-    const int height = picture.height();
-    for (int top = 0; top < height; top += kStripRows) {
-        const int rows = std::min(kStripRows, height - top);
-        const QRectF source(0, top, picture.width(), rows);
-        const QRectF target(at.x(), at.y() + top / ratio, picture.width() / ratio, rows / ratio);
-        painter.drawPixmap(target, picture, source);
-    }
-}
-
 }  // namespace
 
 KeptScrollBarStyle::KeptScrollBarStyle() : QProxyStyle(ApplicationStyleOfItsKind()) {}
@@ -103,15 +89,11 @@ void KeptScrollBarStyle::drawComplexControl(ComplexControl control, const QStyle
         DrawInStrips(*painter, bar->rect.topLeft(), *kept);
         return;
     }
-    auto picture = std::make_unique<QPixmap>(bar->rect.size() * pixelRatio);
-    picture->setDevicePixelRatio(pixelRatio);
-    picture->fill(Qt::transparent);
-    {
-        QPainter barPainter(picture.get());
+    std::unique_ptr<QPixmap> picture = PaintedPicture(bar->rect.size(), pixelRatio, [&](QPainter& barPainter) {
         QStyleOptionSlider atOrigin = *bar;
         atOrigin.rect.moveTopLeft(QPoint(0, 0));
         QProxyStyle::drawComplexControl(control, &atOrigin, &barPainter, widget);
-    }
+    });
     DrawInStrips(*painter, bar->rect.topLeft(), *picture);
     m_pictures.insert(key, picture.release());
 }
