@@ -2,6 +2,7 @@
 #include "listing_view.h"
 
 #include "cp1250.h"
+#include "kept_scroll_bar_style.h"
 #include "listing_accessible.h"
 #include "listing_focus_frame.h"
 #include "listing_scroll_bar.h"
@@ -32,6 +33,11 @@ ListingView::ListingView(LineList& listing, Wrap wrap, QWidget* parent)
 {
     setVerticalScrollBar(m_verticalBar);
     setHorizontalScrollBar(m_horizontalBar);
+    // The bars repaint whole at each activation of the window; they are copied, not drawn anew.
+    auto* barStyle = new KeptScrollBarStyle;
+    barStyle->setParent(this);
+    m_verticalBar->setStyle(barStyle);
+    m_horizontalBar->setStyle(barStyle);
     // Each change of a bar's range would lay the area out again, to show or hide the bars;
     // these bars are always on or always off, and the new layout raises both bars' frames in
     // turn, which repaints them and everything behind them at every Generuj.

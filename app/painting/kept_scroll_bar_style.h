@@ -8,8 +8,9 @@
 
 namespace pemra {
 
-// The application's style for a scroll bar that repaints often unchanged: the overview's, which
-// repaints whole at every activation of its window, as each box opened and closed over it makes.
+// The application's style for a scroll bar that repaints often unchanged: the overview's and the
+// listings', which repaint whole at every activation of their window, as each box opened and
+// closed over it makes.
 // The bar as the style draws it is kept as a picture under everything it shows (its size, range,
 // position, state and parts) and copied when asked for again. Drawing it anew costs more than a
 // copy: the style fills the bar's groove with a gradient, which the raster engine hands to its
