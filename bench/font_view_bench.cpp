@@ -9,6 +9,7 @@
 #include "listing_generator.h"
 #include "message_boxes.h"
 #include "overview_window.h"
+#include "recovery_copy.h"
 
 #include <QApplication>
 #include <QListView>
@@ -97,6 +98,10 @@ struct FontView {
         FillListing(window->State(), count, first);
         // The offset field shows the running offset, as after loading the pair.
         window->State().ShowCurrentOffset();
+        // The recovery copy writes listings made this way whole, once, half a second later (a
+        // loaded pair is not written); written now, that one write falls outside the timing, and
+        // the changes timed are noted in the copy as every later change is.
+        window->Recovery().WriteNow();
         overview = window->Overview();
         overview->show();
         QApplication::processEvents();
