@@ -257,6 +257,28 @@ TEST_F(FontViewTest, PageUpAndPageDownWalkTheFontInTheGridAndInTheOverview)
     EXPECT_EQ(overview->SelectedParts(), std::vector<std::size_t>{2});
 }
 
+// A listing past 255 shows the offset's notice at every change at its end. Once the notice over
+// the overview is closed, the keyboard is back in the overview, where the next Delete goes: not
+// in the main window, the window that had it before the overview was opened.
+TEST_F(FontViewTest, AfterTheNoticeOfADeletionTheKeyboardIsBackInTheOverview)
+{
+    SetUpWindow();
+    ModalBoxes boxes;
+    TypeInto("Edit_offset", "300");
+    Generate(*window, {"A", "B", "C"});
+    OverviewWindow* overview = Open(*window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(overview, 3000));
+    const std::size_t seen = boxes.Seen().size();
+    overview->SelectParts({2});
+    QTest::keyClick(overview->List(), Qt::Key_Delete);
+    ASSERT_EQ(boxes.Seen().size(), seen + 1) << "the notice past 255";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == overview; }, 3000));
+    EXPECT_EQ(QApplication::focusWidget(), overview->List());
+    // The next key there deletes the next glyph.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_EQ(PairOf(window->State()).offsets.size(), 1u);
+}
+
 // A picked-up glyph that a font operation moves is no longer the one picked up: its old lines
 // (now another glyph's) are not left marked, and the status line no longer names it as picked.
 TEST_F(FontViewTest, APickedGlyphMovedAwayLeavesNoMarkedLinesNorItsMessage)
