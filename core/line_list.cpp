@@ -361,9 +361,9 @@ void LineList::SetText(std::string_view text)
     SetText(SplitText(text));
 }
 
-void LineList::SetText(SplitText&& split)
+void LineList::SetText(SplitText&& split, WholeChange change)
 {
-    Swap(split);
+    Swap(split, change);
     split = SplitText();  // emptied, not left holding the lines it took back
 }
 
@@ -379,24 +379,25 @@ SplitText LineList::Contents() const
     return contents;
 }
 
-void LineList::Exchange(SplitText& contents)
+void LineList::Exchange(SplitText& contents, WholeChange change)
 {
     const std::size_t shortBreaks = ShortBreaks();
-    Swap(contents);
+    Swap(contents, change);
     contents.m_lines = contents.m_ends.size();
     contents.m_shortBreaks = shortBreaks;
 }
 
-void LineList::Swap(SplitText& contents)
+void LineList::Swap(SplitText& contents, WholeChange change)
 {
     if (!contents.Complete())
         throw std::length_error("LineList::SetText: the text was split only in part");
-    Changing([](LineListObserver& observer) { observer.LinesReplacing(); });
+    const bool rewrite = change == WholeChange::Rewrite;
+    Changing([rewrite](LineListObserver& observer) { rewrite ? observer.LinesRewriting() : observer.LinesReplacing(); });
     std::swap(m_bytes, contents.m_bytes);
     std::swap(m_ends, contents.m_ends);
     std::swap(m_breakBytes, contents.m_breakBytes);
     std::swap(m_lastLineBroken, contents.m_lastLineBroken);
-    Changed([](LineListObserver& observer) { observer.LinesReplaced(); });
+    Changed([rewrite](LineListObserver& observer) { rewrite ? observer.LinesRewritten() : observer.LinesReplaced(); });
 }
 
 std::size_t LineList::ShortBreaks() const

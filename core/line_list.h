@@ -83,13 +83,23 @@ public:
     // Lines first .. first + count - 1 were rewritten in place; the count of lines is unchanged.
     // An observer that cannot do better treats it as a whole replacement.
     virtual void LinesChanged(std::size_t /*first*/, std::size_t /*count*/) { LinesReplaced(); }
+    // Every line was rewritten by one edit and told as one whole replacement (a glyph deleted at
+    // the top of a long listing renumbers every block after it): a line that stays is near
+    // where it was, not in a new listing. An observer that keeps nothing of the old lines
+    // treats it as a replacement.
+    virtual void LinesRewritten() { LinesReplaced(); }
 
     // Told before a change, while the list still holds what the change takes away. A change
     // of lines in place (count unchanged) announces itself with LinesChanging.
     virtual void LineRemoving(std::size_t /*index*/) {}
     virtual void LinesReplacing() {}
     virtual void LinesChanging(std::size_t /*first*/, std::size_t /*count*/) {}
+    virtual void LinesRewriting() { LinesReplacing(); }
 };
+
+// What a whole replacement of a list's lines is: new lines (a load, a reset), or the same
+// lines rewritten by one edit.
+enum class WholeChange { NewLines, Rewrite };
 
 class LineBatch;
 
@@ -155,13 +165,13 @@ public:
     void SetText(const char* text) { SetText(std::string_view(text)); }
     // Takes a text split beforehand as the list's lines and buffer, without splitting it again.
     // Throws std::length_error when the split stopped keeping line ends (not Complete()).
-    void SetText(SplitText&& split);
+    void SetText(SplitText&& split, WholeChange change = WholeChange::NewLines);
     // A copy of the lines as they are, each with the break it was read with, for Exchange or
     // SetText to give back: one copy of the buffer and of the line ends, however many lines.
     SplitText Contents() const;
     // Takes the lines of contents (as SetText(SplitText&&), one whole replacement) and leaves
     // the list's own in their place, without copying either.
-    void Exchange(SplitText& contents);
+    void Exchange(SplitText& contents, WholeChange change = WholeChange::NewLines);
     Text GetText() const;
     bool LastLineBroken() const { return m_lastLineBroken; }
     // True for a line that was read from a text where a lone CR or a lone LF ended it, not the
@@ -200,7 +210,7 @@ private:
     [[noreturn]] static void FailPastTheEnd();
     void PushLine(std::string_view line);
     // Exchanges the lines with those of contents, as one whole replacement.
-    void Swap(SplitText& contents);
+    void Swap(SplitText& contents, WholeChange change);
     std::size_t ShortBreaks() const;
 
     template <typename Notify>

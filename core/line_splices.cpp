@@ -164,7 +164,7 @@ bool ReplaceWhole(LineList& listing, std::vector<LineSplice>& splices, std::size
         }
         return false;
     }
-    listing.SetText(std::move(split));
+    listing.SetText(std::move(split), WholeChange::Rewrite);
     return true;
 }
 

@@ -41,12 +41,28 @@ void ListingJournal::LineRemoved(std::size_t)
 {
 }
 
-void ListingJournal::LinesReplacing()
+void ListingJournal::RecordContents(WholeChange whole)
 {
     Edit edit{Kind::Replaced, 0, 0, {}};
     edit.contents = m_list.Contents();
+    edit.whole = whole;
     m_edits.push_back(std::move(edit));
     m_replacing = true;
+}
+
+void ListingJournal::LinesReplacing()
+{
+    RecordContents(WholeChange::NewLines);
+}
+
+void ListingJournal::LinesRewriting()
+{
+    RecordContents(WholeChange::Rewrite);
+}
+
+void ListingJournal::LinesRewritten()
+{
+    LinesReplaced();
 }
 
 void ListingJournal::LinesReplaced()
@@ -106,7 +122,7 @@ std::vector<Text> ListingJournal::TakeLines(std::size_t first, std::size_t count
 
 void ListingJournal::SwapContents(Edit& edit)
 {
-    m_list.Exchange(*edit.contents);
+    m_list.Exchange(*edit.contents, edit.whole);
 }
 
 void ListingJournal::Undo()

@@ -48,6 +48,9 @@ private:
         // The other side of a whole replacement: the list's buffer and line ends as they were,
         // which cost one copy however many lines they hold.
         std::optional<SplitText> contents = std::nullopt;
+        // Whether the whole replacement was new lines or the same lines rewritten: taken back
+        // and made again as it was.
+        WholeChange whole = WholeChange::NewLines;
     };
 
     void LinesAppended(std::size_t first) override;
@@ -56,12 +59,15 @@ private:
     void LineRemoved(std::size_t index) override;
     void LinesReplacing() override;
     void LinesReplaced() override;
+    void LinesRewriting() override;
+    void LinesRewritten() override;
     void LinesChanging(std::size_t first, std::size_t count) override;
     void LinesChanged(std::size_t first, std::size_t count) override;
 
     // Moves lines first .. first + count - 1 out of the list.
     std::vector<Text> TakeLines(std::size_t first, std::size_t count);
     void SwapContents(Edit& edit);
+    void RecordContents(WholeChange whole);
     // Lines rewritten in place go back and forth with their other side.
     void SwapLines(Edit& edit);
 

@@ -364,6 +364,7 @@ struct ChangeRecorder : LineListObserver {
     void LinesAppended(std::size_t first) override { events.push_back("appended from " + std::to_string(first)); }
     void LineRemoved(std::size_t index) override { events.push_back("removed " + std::to_string(index)); }
     void LinesReplaced() override { events.push_back("replaced"); }
+    void LinesRewritten() override { events.push_back("rewritten"); }
     void LinesInserted(std::size_t first, std::size_t count) override
     {
         events.push_back("inserted " + std::to_string(count) + " at " + std::to_string(first));
@@ -507,7 +508,8 @@ TEST(GlyphEditsTest, AChangeOfMostOfALongListingReplacesItWholeAndStillWritesWha
             GlyphEdit undoing = ApplyGlyphEdit(pair.code, pair.offsets, std::move(*plan.edit));
             journal.Stop();
             pair.code.RemoveObserver(&told);
-            EXPECT_EQ(told.events, std::vector<std::string>{"replaced"});
+            // One whole replacement, told as the same lines rewritten: the views stay where they are.
+            EXPECT_EQ(told.events, std::vector<std::string>{"rewritten"});
 
             const test::PairLines expected = Generated({Numbered(each.expected, 250)});
             const auto cut = [&](Text text) { return lastLineBroken ? text : text.substr(0, text.size() - 2); };
@@ -518,10 +520,14 @@ TEST(GlyphEditsTest, AChangeOfMostOfALongListingReplacesItWholeAndStillWritesWha
 
             // The history's journal takes it back and makes it again; the undoing edit takes it back.
             const Text codeAfter = pair.code.GetText();
+            told.events.clear();
+            pair.code.AddObserver(&told);
             journal.Undo();
             EXPECT_TRUE(pair.code.GetText() == codeBefore);
             journal.Redo();
             EXPECT_TRUE(pair.code.GetText() == codeAfter);
+            pair.code.RemoveObserver(&told);
+            EXPECT_EQ(told.events, (std::vector<std::string>{"rewritten", "rewritten"})) << "taken back and made again";
             ApplyGlyphEdit(pair.code, pair.offsets, std::move(undoing), UndoPlan::Drop);
             EXPECT_TRUE(pair.code.GetText() == codeBefore);
             EXPECT_TRUE(pair.offsets.GetText() == offsetsBefore);
@@ -540,7 +546,8 @@ long WholeReplacementsOfDeletingTheFirstGlyph(Pair& pair)
     if (plan.edit)
         ApplyGlyphEdit(pair.code, pair.offsets, std::move(*plan.edit), UndoPlan::Drop);
     pair.code.RemoveObserver(&told);
-    return std::count(told.events.begin(), told.events.end(), "replaced");
+    return std::count_if(told.events.begin(), told.events.end(),
+                         [](const std::string& event) { return event == "replaced" || event == "rewritten"; });
 }
 
 TEST(GlyphEditsTest, ALongListingWithALineOfALoneBreakIsChangedLineByLine)

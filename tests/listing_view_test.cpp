@@ -382,6 +382,52 @@ TEST_F(ListingViewTest, FollowsEveryChangeOfItsListing)
     EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
 }
 
+// A listing rewritten whole by one edit (renumbered) keeps the view where it was, its selection
+// on the same lines, and looks as Qt's view of the new text scrolled there; a new listing starts
+// at its top.
+TEST_F(ListingViewTest, ALineListRewrittenWholeStaysInViewAndANewOneShowsItsTop)
+{
+    Text text;
+    for (int i = 0; i < 300; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    Show(text, ListingView::Wrap::None);
+    view->SelectLines(150, 2);
+    view->verticalScrollBar()->setValue(140);
+    Text renumbered;
+    for (int i = 1; i < 300; ++i)
+        renumbered += "line " + std::to_string(i * 10) + "\r\n";
+    listing.SetText(SplitText(renumbered), WholeChange::Rewrite);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 140);
+    // Kept at its lines and columns, as when a few lines change.
+    EXPECT_EQ(view->SelectedText(), "line 1510\nline 152");
+    designed->setPlainText(QString::fromLatin1(renumbered.substr(0, renumbered.size() - 2)).replace("\r\n", "\n"));
+    QTextCursor cursor(designed->document());
+    cursor.setPosition(designed->document()->findBlockByNumber(150).position());
+    cursor.setPosition(designed->document()->findBlockByNumber(151).position() + 8, QTextCursor::KeepAnchor);
+    designed->setTextCursor(cursor);
+    designed->verticalScrollBar()->setValue(140);
+    view->clearFocus();
+    designed->clearFocus();
+    const QImage ours = Picture(*view);
+    const QImage theirs = Picture(*designed);
+    auto [differing, first] = Difference(ours, theirs);
+    if (differing > 0) {
+        ours.save("/tmp/rewritten-ours.png");
+        theirs.save("/tmp/rewritten-qt.png");
+    }
+    EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
+
+    // Rewritten shorter than where it stood: the view shows the end.
+    listing.SetText(SplitText("a\r\nb\r\n"), WholeChange::Rewrite);
+    EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+
+    listing.SetText(text);
+    view->verticalScrollBar()->setValue(140);
+    listing.SetText(renumbered);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(view->HasSelection());
+}
+
 TEST_F(ListingViewTest, SelectLinesScrollsThemIntoView)
 {
     Text text;

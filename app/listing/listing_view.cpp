@@ -242,6 +242,26 @@ void ListingView::LinesReplaced()
     viewport()->update();
 }
 
+void ListingView::LinesRewritten()
+{
+    // The same lines rewritten (renumbered after a glyph went or came near the top): the view
+    // stays at the line at its top and keeps its selection, as it does when a few lines change.
+    const WrappedRows::Place top = PlaceOfRow(TopRow());
+    const int across = horizontalScrollBar()->value();
+    ForgetLayouts();
+    m_wantedX = -1;
+    const ListingScrollBar::Changes vertical(*m_verticalBar);
+    const ListingScrollBar::Changes horizontal(*m_horizontalBar);
+    ClampPositions();
+    UpdateScrollBars();
+    if (!m_listing.Empty()) {
+        const std::size_t line = std::min(top.line, m_listing.Count() - 1);
+        verticalScrollBar()->setValue(static_cast<int>(FirstRowOf(line)) + (line == top.line ? top.row : 0));
+    }
+    horizontalScrollBar()->setValue(across);
+    viewport()->update();
+}
+
 void ListingView::LinesChanged(std::size_t first, std::size_t count)
 {
     const std::size_t end = std::min(first + count, m_listing.Count());

@@ -117,6 +117,7 @@ private:
     void LinesAppended(std::size_t first) override;
     void LineRemoved(std::size_t index) override;
     void LinesReplaced() override;
+    void LinesRewritten() override;
     void LinesInserted(std::size_t first, std::size_t count) override;
     void LinesChanged(std::size_t first, std::size_t count) override;
     // Moves everything the view keeps per line as the change moved the lines.
