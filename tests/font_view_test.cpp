@@ -324,6 +324,34 @@ TEST_F(FontViewTest, InsertPutsTheGridsDrawingBeforeTheSelectedGlyphAndMoveUpIsO
     EXPECT_EQ(PairOf(window->State()), Generated({"A", "C"}));
 }
 
+// Taken back, an operation selects the glyphs that were selected before it; made again, the
+// glyphs it placed.
+TEST_F(FontViewTest, UndoAndRedoSelectTheGlyphsOfTheOperation)
+{
+    SetUpWindow();
+    Generate(*window, {"A", "B", "C", "D", "E"});
+    OverviewWindow* overview = Open(*window);
+    overview->SelectParts({3});
+    Press(overview, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(overview->SelectedParts(), std::vector<std::size_t>{2});
+    overview->SelectParts({0});
+    Undo(*window);
+    EXPECT_EQ(PairOf(window->State()), Generated({"A", "B", "C", "D", "E"}));
+    EXPECT_EQ(overview->SelectedParts(), std::vector<std::size_t>{3});
+    Redo(*window);
+    EXPECT_EQ(overview->SelectedParts(), std::vector<std::size_t>{2});
+
+    overview->SelectParts({1, 2});
+    Press(overview, Qt::Key_Delete);
+    EXPECT_EQ(PairOf(window->State()), Generated({"A", "C", "E"}));
+    // The glyph that took the first one's place.
+    EXPECT_EQ(overview->SelectedParts(), std::vector<std::size_t>{1});
+    Undo(*window);
+    EXPECT_EQ(overview->SelectedParts(), (std::vector<std::size_t>{1, 2}));
+    Redo(*window);
+    EXPECT_EQ(overview->SelectedParts(), std::vector<std::size_t>{1});
+}
+
 // A name already used at another offset would define its symbol twice: asked as "Generuj" asks.
 TEST_F(FontViewTest, InsertingANameUsedElsewhereAsksAsGenerateDoes)
 {

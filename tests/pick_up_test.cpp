@@ -40,6 +40,7 @@ protected:
                         {},
                         nullptr,
                         nullptr,
+                        {},
                         {}},
             nullptr);
         QObject::connect(pickUp.get(), &PickUp::Message, &window, [this](const QString& text) { messages << text; });

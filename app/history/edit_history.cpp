@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace pemra {
 
@@ -52,6 +53,7 @@ void EditHistory::End(const QString& text, int mergeKind)
         return;
     Pending pending = std::move(*m_pending);
     m_pending.reset();
+    StepFollowUp followUp = std::exchange(m_nextFollowUp, StepFollowUp{});
     pending.listings.code->Stop();
     pending.listings.offsets->Stop();
     if (!pending.listings.code->Complete() || !pending.listings.offsets->Complete()) {
@@ -61,8 +63,10 @@ void EditHistory::End(const QString& text, int mergeKind)
     EditorSnapshot after = m_target.TakeSnapshot();
     if (pending.listings.code->Empty() && pending.listings.offsets->Empty() && after == pending.before)
         return;
-    m_stack.push(new EditStep(text, m_target, std::move(pending.listings), std::move(pending.before),
-                              std::move(after), m_replaying, mergeKind));
+    auto* step = new EditStep(text, m_target, std::move(pending.listings), std::move(pending.before),
+                              std::move(after), m_replaying, mergeKind);
+    step->SetFollowUp(std::move(followUp));
+    m_stack.push(step);
 }
 
 void EditHistory::Undo()

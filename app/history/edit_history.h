@@ -32,6 +32,9 @@ public:
     // kind and neither changed the listings: consecutive typing is one step.
     void End(const QString& text, int mergeKind = EditStep::kNoMerge);
     bool Recording() const { return m_depth > 0; }
+    // The next step pushed (by the End of the next outermost Begin) does this once taken back or
+    // made again; a recording that pushes no step drops it.
+    void FollowNextStep(StepFollowUp followUp) { m_nextFollowUp = std::move(followUp); }
 
     void Undo();
     void Redo();
@@ -62,6 +65,7 @@ private:
     bool m_replaying = false;
     bool m_forgetting = false;
     std::optional<Pending> m_pending;
+    StepFollowUp m_nextFollowUp;
 };
 
 // The text of the undo or redo command: the verb alone, or "verb: step" when there is a step.

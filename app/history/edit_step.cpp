@@ -55,6 +55,8 @@ void EditStep::undo()
     m_listings.offsets->Undo();
     m_listings.code->Undo();
     m_target.RestoreSnapshot(m_before, m_after);
+    if (m_followUp.undone)
+        m_followUp.undone();
 }
 
 void EditStep::redo()
@@ -68,6 +70,8 @@ void EditStep::redo()
     m_listings.code->Redo();
     m_listings.offsets->Redo();
     m_target.RestoreSnapshot(m_after, m_before);
+    if (m_followUp.redone)
+        m_followUp.redone();
 }
 
 }  // namespace pemra

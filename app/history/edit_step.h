@@ -8,6 +8,7 @@
 #include <QUndoCommand>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace pemra {
@@ -20,6 +21,13 @@ struct EditorSnapshot {
     QString name;  // the name field
 
     bool operator==(const EditorSnapshot&) const = default;
+};
+
+// What a step does once it is taken back or made again, besides bringing back the listings and
+// the editor: the overview selecting the glyphs a font operation had selected or placed.
+struct StepFollowUp {
+    std::function<void()> undone;
+    std::function<void()> redone;
 };
 
 // The editor a step is taken back and made again in.
@@ -55,6 +63,7 @@ public:
     // Takes the next step of its kind into this one when neither changed the listings: this
     // one then leads from its own start to the next one's end, under the next one's text.
     bool mergeWith(const QUndoCommand* other) override;
+    void SetFollowUp(StepFollowUp followUp) { m_followUp = std::move(followUp); }
 
 private:
     StepTarget& m_target;
@@ -64,6 +73,7 @@ private:
     bool& m_replaying;
     bool m_pushed = false;
     int m_mergeKind = kNoMerge;
+    StepFollowUp m_followUp;
 };
 
 }  // namespace pemra

@@ -71,28 +71,38 @@ void FontViewCommands::Refuse(std::string_view notice) const
     ShowNotice(DecodeCp1250(notice));
 }
 
-bool FontViewCommands::Apply(const GlyphEditPlan& plan, const QString& step)
+bool FontViewCommands::Apply(GlyphEditPlan plan, const QString& step, std::optional<std::size_t> goOnWith)
 {
     if (plan.Refused()) {
         Refuse(plan.refusal);
         return false;
     }
-    const GlyphEdit& edit = *plan.edit;
+    GlyphEdit& edit = *plan.edit;
     if (edit.Empty())
         return true;
     if (!edit.FitsListingLimits()) {
         Refuse(notices::kListingLimit);
         return false;
     }
-    std::vector<std::size_t> placedLines;
+    // What stays of the plan once its lines went into the listings.
+    const std::vector<std::size_t> placedLines = std::move(edit.placedLines);
+    const std::optional<Text> lastGlyphName = std::move(edit.lastGlyphName);
+    const std::optional<std::int32_t> runningOffset = edit.runningOffset;
+    // Taken back, the step selects the glyphs that were selected before it; made again, those
+    // it placed.
+    auto placed = std::make_shared<std::vector<std::size_t>>();
+    if (m_hooks.followNextStep) {
+        m_hooks.followNextStep([this, before = Selected()] { SelectInOverview(before); },
+                               [this, placed] { SelectInOverview(*placed); });
+    }
     m_hooks.recordStep(step, [&] {
         // The history records the lines the change replaces; the edit that undoes it is not kept.
-        ApplyGlyphEdit(m_state.CodeListing(), m_state.OffsetListing(), edit, UndoPlan::Drop);
-        if (edit.lastGlyphName)
-            m_state.SetLastGlyphName(*edit.lastGlyphName);
-        if (edit.runningOffset) {
+        ApplyGlyphEdit(m_state.CodeListing(), m_state.OffsetListing(), std::move(edit), UndoPlan::Drop);
+        if (lastGlyphName)
+            m_state.SetLastGlyphName(*lastGlyphName);
+        if (runningOffset) {
             // Shown as after "Generuj", with its warning past 255.
-            m_state.SetCurrentOffset(*edit.runningOffset);
+            m_state.SetCurrentOffset(*runningOffset);
             m_state.ShowCurrentOffset();
         }
     });
@@ -100,13 +110,20 @@ bool FontViewCommands::Apply(const GlyphEditPlan& plan, const QString& step)
         m_hooks.changed();
     // The glyphs placed stay selected, found anew by their lines: a change of most of a long
     // listing replaces it whole, which drops the view's selection.
-    if (OverviewWindow* overview = m_hooks.overview ? m_hooks.overview() : nullptr) {
-        std::vector<std::size_t> parts;
-        for (std::size_t line : edit.placedLines)
-            parts.push_back(m_reader.PartAtLine(line));
-        overview->SelectParts(parts);
+    if (goOnWith && m_reader.PartCount() > 0) {
+        placed->push_back(std::min(*goOnWith, m_reader.PartCount() - 1));
+    } else {
+        for (std::size_t line : placedLines)
+            placed->push_back(m_reader.PartAtLine(line));
     }
+    SelectInOverview(*placed);
     return true;
+}
+
+void FontViewCommands::SelectInOverview(const std::vector<std::size_t>& parts) const
+{
+    if (OverviewWindow* overview = m_hooks.overview ? m_hooks.overview() : nullptr)
+        overview->SelectParts(parts);
 }
 
 bool FontViewCommands::MayUseNames(const std::vector<GlyphContent>& glyphs, std::optional<std::int64_t> offset)
@@ -139,14 +156,9 @@ void FontViewCommands::DeleteSelected()
         const std::optional<std::vector<std::size_t>> parts = SelectedOrSay();
         if (!parts)
             return;
-        const std::size_t first = parts->front();
-        if (Apply(PlanDeleteGlyphs(m_reader, m_state.OffsetListing(), *parts),
-                  QString::fromUtf8("Odstrániť ") + GlyphCountText(parts->size()))) {
-            // The glyph that took the first one's place is the one to go on with.
-            if (OverviewWindow* overview = m_hooks.overview())
-                overview->SelectParts({std::min(first, m_reader.PartCount() - std::min<std::size_t>(
-                                                                                 1, m_reader.PartCount()))});
-        }
+        // The glyph that took the first one's place is the one to go on with.
+        Apply(PlanDeleteGlyphs(m_reader, m_state.OffsetListing(), *parts),
+              QString::fromUtf8("Odstrániť ") + GlyphCountText(parts->size()), parts->front());
     });
 }
 
@@ -232,14 +244,14 @@ void FontViewCommands::CutSelected()
         std::optional<SelectedData> selected = SelectedClipboardData();
         if (!selected)
             return;
-        const GlyphEditPlan plan = PlanDeleteGlyphs(m_reader, m_state.OffsetListing(), selected->parts);
+        GlyphEditPlan plan = PlanDeleteGlyphs(m_reader, m_state.OffsetListing(), selected->parts);
         // Refused: nothing goes to the clipboard either, so nothing seems cut that is not.
         if (plan.Refused()) {
             Refuse(plan.refusal);
             return;
         }
         QGuiApplication::clipboard()->setMimeData(selected->data.release());
-        Apply(plan, QString::fromUtf8("Vystrihnúť ") + GlyphCountText(selected->parts.size()));
+        Apply(std::move(plan), QString::fromUtf8("Vystrihnúť ") + GlyphCountText(selected->parts.size()));
     });
 }
 

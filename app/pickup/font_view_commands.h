@@ -24,6 +24,8 @@ class OverviewWindow;
 struct FontViewHooks {
     // Runs one change as one undo step named so.
     std::function<void(const QString& text, const std::function<void()>& change)> recordStep;
+    // What the next step recorded does once taken back (undone) or made again (redone).
+    std::function<void(std::function<void()> undone, std::function<void()> redone)> followNextStep;
     // Runs a command; a failure inside it ends in the error box.
     std::function<void(const std::function<void()>& command)> run;
     // The overview while there is one (never made for this).
@@ -69,7 +71,10 @@ private:
     // The selection, or nothing after saying that there is none.
     std::optional<std::vector<std::size_t>> SelectedOrSay() const;
     // Makes the plan's change as one step; false when it was refused (and said why).
-    bool Apply(const GlyphEditPlan& plan, const QString& step);
+    // Applies the plan as one step named so. The glyphs it placed are selected after it, or the
+    // part at goOnWith (the glyph that took a deleted one's place), the last when past the end.
+    bool Apply(GlyphEditPlan plan, const QString& step, std::optional<std::size_t> goOnWith = std::nullopt);
+    void SelectInOverview(const std::vector<std::size_t>& parts) const;
     // True when the names may go in: those that will not assemble are asked about once.
     bool MayUseNames(const std::vector<GlyphContent>& glyphs, std::optional<std::int64_t> offset);
     void Refuse(std::string_view notice) const;

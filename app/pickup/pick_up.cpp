@@ -48,6 +48,7 @@ PickUp::PickUp(EditorState& state, PickUpParts parts, QObject* parent)
     // The font operations on the glyphs selected in the overview.
     FontViewHooks hooks;
     hooks.recordStep = m_parts.recordStep;
+    hooks.followNextStep = m_parts.followNextStep;
     hooks.run = m_parts.runHandler;
     hooks.overview = [this]() -> OverviewWindow* { return m_overview; };
     hooks.nameText = [this] { return QString::fromStdU16String(m_state.NameText()); };

@@ -45,6 +45,8 @@ struct PickUpParts {
     QAction* redo = nullptr;
     // The widgets in which Page Up / Page Down pick up the glyph before or after (the grid).
     std::vector<QWidget*> fontSteppers;
+    // What the next step recorded does once taken back (undone) or made again (redone).
+    std::function<void(std::function<void()> undone, std::function<void()> redone)> followNextStep;
 };
 
 // Glyphs read back from the code listing: picking one up from either listing view or the

@@ -95,7 +95,10 @@ void TFormZnak::CreateParts()
     PickUpParts pickUpParts{this, MemoKod, MemoOffset, m_nameField, m_menus->Action(Command::ReplaceGlyph),
                             m_menus->Action(Command::Overview), recordStep, runHandler, m_menus->FontOperations(),
                             m_menus->Action(Command::Undo), m_menus->Action(Command::Redo),
-                            {m_grid->Boxes().begin(), m_grid->Boxes().end()}};
+                            {m_grid->Boxes().begin(), m_grid->Boxes().end()},
+                            [this](std::function<void()> undone, std::function<void()> redone) {
+                                m_steps->History().FollowNextStep({std::move(undone), std::move(redone)});
+                            }};
     m_pickUp = std::make_unique<PickUp>(m_state, std::move(pickUpParts), nullptr);
     std::vector<DrawingCommands::Transform> transforms;
     for (const TransformCommand& entry : TransformCommands())
