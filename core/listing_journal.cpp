@@ -60,11 +60,6 @@ void ListingJournal::LinesRewriting()
     RecordContents(WholeChange::Rewrite);
 }
 
-void ListingJournal::LinesRewritten()
-{
-    LinesReplaced();
-}
-
 void ListingJournal::LinesReplaced()
 {
     // A replacement announced beforehand is recorded; any other (a change the list reports

@@ -60,7 +60,6 @@ private:
     void LinesReplacing() override;
     void LinesReplaced() override;
     void LinesRewriting() override;
-    void LinesRewritten() override;
     void LinesChanging(std::size_t first, std::size_t count) override;
     void LinesChanged(std::size_t first, std::size_t count) override;
 

@@ -19,11 +19,12 @@ bool KeyboardReturn::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        QWidget* active = QApplication::activeWindow();
-        if (widget->isWindow() && widget != m_mainWindow && widget->windowType() != Qt::Popup && active != widget) {
+        if (widget->isWindow() && widget != m_mainWindow && widget->windowType() != Qt::Popup) {
+            QWidget* active = QApplication::activeWindow();
             // Shown again (a minimised window restored): the latest showing counts.
             std::erase_if(m_shownOver, [widget](const auto& shown) { return !shown.first || shown.first == widget; });
-            m_shownOver.emplace_back(widget, active);
+            if (active != widget)
+                m_shownOver.emplace_back(widget, active);
         }
     }
     if (event->type() == QEvent::Hide && watched->isWidgetType()) {
